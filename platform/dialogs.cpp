@@ -1,0 +1,85 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+namespace {
+DialogService* g_service = nullptr;
+
+QMessageBox::Icon qtIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+struct ButtonSpec {
+  QMessageBox::StandardButton button;
+  int answer;
+};
+
+std::vector<ButtonSpec> buttonsOf(MessageButtons b) {
+  switch (b) {
+    case MessageButtons::Ok: return {{QMessageBox::Ok, kOk}};
+    case MessageButtons::OkCancel: return {{QMessageBox::Ok, kOk}, {QMessageBox::Cancel, kCancel}};
+    case MessageButtons::YesNo: return {{QMessageBox::Yes, kYes}, {QMessageBox::No, kNo}};
+    case MessageButtons::YesNoCancel:
+      return {{QMessageBox::Yes, kYes}, {QMessageBox::No, kNo}, {QMessageBox::Cancel, kCancel}};
+    case MessageButtons::RetryCancel: return {{QMessageBox::Retry, kRetry}, {QMessageBox::Cancel, kCancel}};
+    case MessageButtons::AbortRetryIgnore:
+      return {{QMessageBox::Abort, kAbort}, {QMessageBox::Retry, kRetry}, {QMessageBox::Ignore, kIgnore}};
+  }
+  return {{QMessageBox::Ok, kOk}};
+}
+}  // namespace
+
+DialogService& dialogs() {
+  static QtDialogService qt;
+  return g_service ? *g_service : qt;
+}
+
+void setDialogService(DialogService* service) { g_service = service; }
+
+int QtDialogService::messageBox(const MessageBoxRequest& request) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return kAnswerNone;
+  QWidget* owner = request.ownedByMainWindow ? QApplication::activeWindow() : nullptr;
+  QMessageBox box(qtIcon(request.icon), QString::fromUtf8(request.caption.c_str()),
+                  QString::fromUtf8(request.text.c_str()), QMessageBox::NoButton, owner);
+  const std::vector<ButtonSpec> specs = buttonsOf(request.buttons);
+  for (const ButtonSpec& s : specs) box.addButton(s.button);
+  const std::size_t def = request.defaultButton >= 0 && static_cast<std::size_t>(request.defaultButton) < specs.size()
+                              ? static_cast<std::size_t>(request.defaultButton)
+                              : 0;
+  box.setDefaultButton(specs[def].button);
+  const int pressed = box.exec();
+  for (const ButtonSpec& s : specs)
+    if (pressed == s.button) return s.answer;
+  return kAnswerNone;
+}
+
+void ScriptedDialogService::queueAnswer(int answer) {
+  std::lock_guard lock(mutex_);
+  answers_.push_back(answer);
+}
+
+int ScriptedDialogService::messageBox(const MessageBoxRequest& request) {
+  std::lock_guard lock(mutex_);
+  messageBoxes_.push_back(request);
+  if (answers_.empty()) return kAnswerNone;
+  const int answer = answers_.front();
+  answers_.pop_front();
+  return answer;
+}
+
+std::vector<MessageBoxRequest> ScriptedDialogService::messageBoxes() const {
+  std::lock_guard lock(mutex_);
+  return messageBoxes_;
+}
+
+}  // namespace platform

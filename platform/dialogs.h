@@ -1,0 +1,59 @@
+#pragma once
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Buttons of a message box.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MessageIcon { None, Error, Question, Warning, Information };
+// Answer codes of a message box; 0 when the box could not be shown.
+enum MessageAnswer : int { kAnswerNone = 0, kOk = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, kYes = 6, kNo = 7 };
+
+struct MessageBoxRequest {
+  std::string text;    // UTF-8
+  std::string caption; // UTF-8
+  MessageButtons buttons = MessageButtons::Ok;
+  MessageIcon icon = MessageIcon::None;
+  int defaultButton = 0;     // 0 the first button, 1 the second, 2 the third
+  bool ownedByMainWindow = true;  // false: a box with no owner window
+};
+
+// Every message box and file dialog of the program goes through the one dialog service:
+// real Qt dialogs in the program, a scripted answerer in tests.
+class DialogService {
+ public:
+  virtual ~DialogService() = default;
+  // Shows a modal message box and waits for the answer.
+  virtual int messageBox(const MessageBoxRequest& request) = 0;
+};
+
+// The service in use; the Qt dialogs unless another one was installed.
+DialogService& dialogs();
+// Installs a service (nullptr goes back to the Qt dialogs); the caller keeps ownership.
+void setDialogService(DialogService* service);
+
+// Qt's own message box.
+class QtDialogService : public DialogService {
+ public:
+  int messageBox(const MessageBoxRequest& request) override;
+};
+
+// Answers from a queue the test fills, and keeps every request it was asked.
+// With an empty queue a message box answers 0, as a box that could not be shown.
+class ScriptedDialogService : public DialogService {
+ public:
+  void queueAnswer(int answer);
+  int messageBox(const MessageBoxRequest& request) override;
+
+  std::vector<MessageBoxRequest> messageBoxes() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<int> answers_;
+  std::vector<MessageBoxRequest> messageBoxes_;
+};
+
+}  // namespace platform

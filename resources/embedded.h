@@ -1,0 +1,9 @@
+#pragma once
+#include <span>
+
+#include "platform/resources.h"
+
+namespace resources {
+// The table of every file embedded in the executable.
+std::span<const platform::ResourceEntry> embeddedResources();
+}

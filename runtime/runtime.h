@@ -1,0 +1,12 @@
+#pragma once
+// Everything an element kind or a scheme needs of the runtime.
+#include "runtime/container.h"
+#include "runtime/convert.h"
+#include "runtime/data.h"
+#include "runtime/element.h"
+#include "runtime/fire.h"
+#include "runtime/helpers.h"
+#include "runtime/link.h"
+#include "runtime/read.h"
+#include "runtime/scheme.h"
+#include "runtime/startup.h"

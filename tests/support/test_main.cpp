@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "platform/dialogs.h"
+#include "tests/support/test_support.h"
+
+int main(int argc, char** argv) {
+  // No display, sound card or camera: offscreen windows and SDL's file-backed audio drivers.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "disk", 0);
+  testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  platform::setDialogService(&test_support::scriptedDialogs());
+  return RUN_ALL_TESTS();
+}
