@@ -44,7 +44,8 @@ double TextToReal(std::string_view s) {
     // every other character is skipped
   }
   double x = fractionDigits ? mantissa / std::pow(10.0, fractionDigits) : mantissa;
-  if (exponent) x *= std::pow(10.0, exponent);
+  if (exponent > 0) x *= std::pow(10.0, exponent);
+  if (exponent < 0) x /= std::pow(10.0, -static_cast<double>(exponent));
   return negative ? -x : x;
 }
 

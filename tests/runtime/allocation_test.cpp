@@ -1,0 +1,107 @@
+// Firing and reading must allocate nothing but the text of string values. This test program
+// counts every allocation made while a test holds the counter open.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "runtime/runtime.h"
+#include "tests/runtime/probes.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+struct Counting {
+  Counting() {
+    g_allocations = 0;
+    g_counting = true;
+  }
+  ~Counting() { g_counting = false; }
+  long count() const { return g_allocations.load(); }
+};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (g_counting) ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// A little container instance: work 0 goes through one increment and out again; var 0 answers
+// from an inner source, data 0 is read from outside through the face.
+class TClassCountingInstance : public TClassMultiBase {
+ public:
+  TClassCountingInstance(THIMultiElementEx* c, platform::Window* p, TScheme* o) : TClassMultiBase(c, p, o) {
+    makeFace(1, 1);
+    Inc = make<probes::Increment>();
+    Src = make<probes::Source>(IntData(40));
+    Reads = make<probes::TwoReads>();
+    Face->Work[0] = to<&probes::Increment::doIn>(Inc);
+    Inc->onOut = to<&THIEditMultiEx::doOut>(Face, 0);
+    Face->Vars[0] = to<&probes::Source::Value>(Src);
+    Reads->A = to<&THIEditMultiEx::Get>(Face, 0);
+  }
+  probes::Increment* Inc;
+  probes::Source* Src;
+  probes::TwoReads* Reads;
+};
+
+class TClassCountingTop : public TScheme {
+ public:
+  TClassCountingTop() {
+    Out = make<probes::Increment>();
+    Box = make<THIMultiElementEx>(nullptr, this, 0, 1, 1);
+    Outer = make<probes::Source>(IntData(2));
+    Box->onEvent[0] = to<&probes::Increment::doIn>(Out);
+    Box->Data[0] = to<&probes::Source::Value>(Outer);
+    Box->setFactory(MultiFactory<TClassCountingInstance>);
+  }
+  probes::Increment* Out;
+  THIMultiElementEx* Box;
+  probes::Source* Outer;
+};
+
+TEST(Allocation, FiringChainingAndReadingAllocateNothing) {
+  OpenGate();
+  TClassCountingTop top;
+  auto* inner = static_cast<TClassCountingInstance*>(top.Box->Current->Instance);
+  const ByteString text("a text long enough to need the heap if it were copied");
+  long allocations = 0;
+  {
+    Counting counting;
+    TData v = IntData(1);
+    FireEvent(to<&THIMultiElementEx::doCall>(top.Box, 0), v);  // in, increment, out, increment
+    EXPECT_EQ(v.Int, 3);
+    FireValue(to<&THIMultiElementEx::doCall>(top.Box, 0), v);
+    FireInteger(to<&THIMultiElementEx::doCall>(top.Box, 0), 5);
+    FireText(to<&probes::Source::Value>(top.Outer), text);
+    TData s = TextData(text);
+    TData copy = s;
+    (void)copy;
+    FireEmpty(to<&probes::TwoReads::doRead>(inner->Reads));  // reads data 0 across the boundary
+    TData dest;
+    ReadData(to<&THIMultiElementEx::Value>(top.Box, 0), dest);
+    EXPECT_EQ(dest.Int, 40);
+    TData ev = RealData(2.5);
+    EXPECT_EQ(ReadReal(ev, TEventLink{}, 0.0), 2.5);
+    EXPECT_EQ(ReadText(s, TEventLink{}, ByteString()).view(), text.view());
+    allocations = counting.count();
+  }
+  EXPECT_EQ(inner->Reads->first, 2);
+  EXPECT_EQ(allocations, 0);
+  {
+    Counting counting;
+    TData ev = IntData(12345);
+    EXPECT_EQ(ReadText(ev, TEventLink{}, ByteString()).str(), "12345");  // a new text: one allocation (and the str())
+    EXPECT_GE(counting.count(), 1);
+  }
+  CloseGate();
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the plain build, the whole
+# suite under AddressSanitizer + UndefinedBehaviorSanitizer, and the threaded tests under
+# ThreadSanitizer. MIRELVAXTO_QUICK=1 runs the plain build only.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+run_suite() {  # build dir, extra cmake options, ctest options
+  local dir=$1 opts=$2 sel=$3
+  echo "=== $dir ==="
+  # shellcheck disable=SC2086
+  cmake -S . -B "$dir" -G Ninja -DMIRELVAXTO_WERROR=ON $opts >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  # shellcheck disable=SC2086
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 $sel
+}
+
+run_suite build "" ""
+if [ "${MIRELVAXTO_QUICK:-0}" != 1 ]; then
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  run_suite build-asan "-DMIRELVAXTO_SANITIZER=asan -DMIRELVAXTO_BENCH=OFF" "-LE mediagen"
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
+  run_suite build-tsan "-DMIRELVAXTO_SANITIZER=tsan -DMIRELVAXTO_BENCH=OFF" "-L threads"
+fi
