@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "elements/flow/ValuesCompare.h"
+#include "runtime/runtime.h"
+#include "tests/support/probes.h"
+
+namespace {
+
+struct CompareCase {
+  const char* what;
+  TData a;
+  TData b;
+  int relation;
+  bool expected;
+};
+
+TData Str(const char* s) { return TextData(s); }
+
+const CompareCase kCases[] = {
+    // The empty left side: true exactly when the right side is empty too, whatever the relation.
+    {"empty = empty", EmptyData(), EmptyData(), 0, true},
+    {"empty, relation 2, empty", EmptyData(), EmptyData(), 2, true},
+    {"empty, relation 5, empty", EmptyData(), EmptyData(), 5, true},
+    {"empty vs integer 0", EmptyData(), IntData(0), 0, false},
+    {"empty vs empty text", EmptyData(), Str(""), 0, false},
+    {"empty, relation 5, integer", EmptyData(), IntData(3), 5, false},
+
+    // Integers: b converted with ToInteger.
+    {"int 3 = int 3", IntData(3), IntData(3), 0, true},
+    {"int -3 < int 0", IntData(-3), IntData(0), 1, true},
+    {"int 3 > int 2", IntData(3), IntData(2), 2, true},
+    {"int 3 <= int 3", IntData(3), IntData(3), 3, true},
+    {"int 2 >= int 3", IntData(2), IntData(3), 4, false},
+    {"int 2 <> int 3", IntData(2), IntData(3), 5, true},
+    {"int 5 = text 5", IntData(5), Str("5"), 0, true},
+    {"int 12 = text 12abc", IntData(12), Str("12abc"), 0, true},
+    {"int 2 = real 2.5 (ties to even)", IntData(2), RealData(2.5), 0, true},
+    {"int 4 = real 3.5", IntData(4), RealData(3.5), 0, true},
+    {"int 0 = empty", IntData(0), EmptyData(), 0, true},
+    {"int min < int max", IntData(INT32_MIN), IntData(INT32_MAX), 1, true},
+    {"int, relation 6", IntData(1), IntData(1), 6, false},
+
+    // Reals: b converted with ToReal.
+    {"real 2.5 = text 2.5", RealData(2.5), Str("2.5"), 0, true},
+    {"real 2.5 > int 2", RealData(2.5), IntData(2), 2, true},
+    {"real 0.1 < real 0.2", RealData(0.1), RealData(0.2), 1, true},
+    {"real 1 <> real 1", RealData(1.0), RealData(1.0), 5, false},
+    {"real -1 <= empty (0.0)", RealData(-1.0), EmptyData(), 3, true},
+    {"real, relation 200", RealData(1.0), RealData(1.0), 200, false},
+
+    // Strings: 0 and 5 exact, 1 to 4 with a-z folded.
+    {"abc < ABD (case folded)", Str("abc"), Str("ABD"), 1, true},
+    {"abc = ABC is exact", Str("abc"), Str("ABC"), 0, false},
+    {"abc <> ABC is exact", Str("abc"), Str("ABC"), 5, true},
+    {"abc <= ABC (equal when folded)", Str("abc"), Str("ABC"), 3, true},
+    {"abc >= ABC (equal when folded)", Str("abc"), Str("ABC"), 4, true},
+    {"abc < ABC is false", Str("abc"), Str("ABC"), 1, false},
+    {"abc = abc", Str("abc"), Str("abc"), 0, true},
+    {"text 5 = int 5", Str("5"), IntData(5), 0, true},
+    {"text 05 <> int 5", Str("05"), IntData(5), 5, true},
+    {"text 1 = real 1.0", Str("1"), RealData(1.0), 0, true},
+    {"text 10 < text 9 (bytes, not numbers)", Str("10"), Str("9"), 1, true},
+    // A text that is the beginning of the other sorts first.
+    {"ab < ABC (prefix)", Str("ab"), Str("ABC"), 1, true},
+    {"abc > AB (longer)", Str("abc"), Str("AB"), 2, true},
+    {"abc <= AB is false", Str("abc"), Str("AB"), 3, false},
+    {"empty text < a", Str(""), Str("a"), 1, true},
+    {"empty text = empty value", Str(""), EmptyData(), 0, true},
+    // Only a-z are folded: the bytes between Z and a keep their places.
+    {"_ > Z (0x5F > 0x5A)", Str("_"), Str("Z"), 2, true},
+    {"_ > a (a folds to 0x41)", Str("_"), Str("a"), 2, true},
+    // Bytes above 0x7F are unsigned and not folded (UTF-8 Cyrillic: a = D0 B0, A = D0 90, ya = D1 8F).
+    {"Cyrillic a < ya", Str("\xD0\xB0"), Str("\xD1\x8F"), 1, true},
+    {"Cyrillic a > A (not folded)", Str("\xD0\xB0"), Str("\xD0\x90"), 2, true},
+    {"Cyrillic a <> A", Str("\xD0\xB0"), Str("\xD0\x90"), 5, true},
+    {"byte E0 > z (unsigned)", Str("\xE0"), Str("z"), 2, true},
+    {"string, relation 6", Str("a"), Str("a"), 6, false},
+
+    // Other kinds never compare.
+    {"array = array", ArrayData(nullptr), ArrayData(nullptr), 0, false},
+    {"stream <> int", StreamData(nullptr), IntData(1), 5, false},
+    {"no value = no value", [] { TData d; d.Kind = kNoValue; return d; }(), EmptyData(), 0, false},
+};
+
+TEST(ValuesCompare, FollowsTheKindOfTheLeftSide) {
+  for (const CompareCase& c : kCases) {
+    EXPECT_EQ(ValuesCompare(c.a, c.b, c.relation), c.expected)
+        << c.what << " (" << probes::Show(c.a) << ", " << probes::Show(c.b) << ", relation " << c.relation << ")";
+  }
+}
+
+TEST(ValuesCompare, TextOrderingIsAntisymmetricAndFoldsOnlyAsciiLetters) {
+  const char* texts[] = {"", "a", "A", "ab", "AB", "abc", "b", "Z", "_", "[", "\xD0\xB0", "\xD0\x90", "0", "9"};
+  for (const char* x : texts) {
+    for (const char* y : texts) {
+      const int xy = CompareTextFolded(x, y);
+      const int yx = CompareTextFolded(y, x);
+      EXPECT_EQ(xy < 0, yx > 0) << x << " vs " << y;
+      EXPECT_EQ(xy == 0, yx == 0) << x << " vs " << y;
+      std::string fx(x), fy(y);
+      for (char& ch : fx) ch = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
+      for (char& ch : fy) ch = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
+      EXPECT_EQ(xy == 0, fx == fy) << x << " vs " << y;
+    }
+  }
+}
+
+}  // namespace
