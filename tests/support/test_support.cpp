@@ -1,10 +1,8 @@
 #include "tests/support/test_support.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QThread>
 #include <memory>
+
+#include "platform/loop.h"
 
 namespace test_support {
 namespace {
@@ -19,23 +17,9 @@ void resetDialogs() {
 }
 
 bool runLoopUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!pred()) {
-    if (clock.elapsed() >= limit.count()) return pred();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-  return true;
+  return platform::runLoopUntil(pred, limit);
 }
 
-void runLoopFor(std::chrono::milliseconds time) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < time.count()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-}
+void runLoopFor(std::chrono::milliseconds time) { platform::processEventsFor(time); }
 
 }  // namespace test_support

@@ -1,0 +1,123 @@
+#include "platform/loop.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QThread>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
+
+namespace platform {
+
+// --- The loop ------------------------------------------------------------------------------------
+
+int runLoop() { return QCoreApplication::exec(); }
+
+void quitLoop(int code) {
+  // Queued, also on the main thread: an exit asked for before the loop runs would otherwise be lost.
+  postToMain([code] { QCoreApplication::exit(code); });
+}
+
+bool isMainThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
+bool runLoopUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+  if (pred()) return true;
+  if (!QCoreApplication::instance()) return false;
+  QElapsedTimer clock;
+  clock.start();
+  QEventLoop loop;
+  // A fast poll: the predicate usually watches state that events change, so it is asked between
+  // events rather than only when the time is up.
+  QTimer poll;
+  poll.setTimerType(Qt::PreciseTimer);
+  poll.setInterval(1);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (pred() || clock.elapsed() >= limit.count()) loop.quit();
+  });
+  poll.start();
+  loop.exec();
+  return pred();
+}
+
+void processEventsFor(std::chrono::milliseconds time) {
+  runLoopUntil([] { return false; }, time);
+}
+
+// --- Hand-off to the main thread -------------------------------------------------------------------
+
+void postToMain(std::function<void()> fn) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || !fn) return;
+  // Queued calls to one object arrive in the order they were posted.
+  QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+struct StopToken::State {
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool stop = false;
+};
+
+StopToken::StopToken() : state_(std::make_shared<State>()) {}
+
+void StopToken::requestStop() const {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stop = true;
+  }
+  state_->wake.notify_all();
+}
+
+bool StopToken::stopRequested() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->stop;
+}
+
+bool StopToken::sleepFor(std::chrono::milliseconds time) const {
+  std::unique_lock lock(state_->mutex);
+  if (time.count() <= 0) return !state_->stop;
+  return !state_->wake.wait_for(lock, time, [this] { return state_->stop; });
+}
+
+namespace {
+// Where a call handed to the main thread stands; guarded by the stop token's mutex.
+enum class CallPhase { Queued, Running, Done, Abandoned };
+}  // namespace
+
+bool runOnMainAndWait(std::function<void()> fn, const StopToken& stop) {
+  if (stop.stopRequested()) return false;
+  if (isMainThread()) {
+    fn();
+    return true;
+  }
+  if (!QCoreApplication::instance()) return false;
+
+  const std::shared_ptr<StopToken::State> state = stop.state_;
+  const auto phase = std::make_shared<CallPhase>(CallPhase::Queued);
+  postToMain([state, phase, fn = std::move(fn)] {
+    {
+      std::lock_guard lock(state->mutex);
+      if (*phase == CallPhase::Abandoned) return;  // the worker stopped waiting before we got here
+      *phase = CallPhase::Running;
+    }
+    fn();
+    {
+      std::lock_guard lock(state->mutex);
+      *phase = CallPhase::Done;
+    }
+    state->wake.notify_all();
+  });
+
+  std::unique_lock lock(state->mutex);
+  state->wake.wait(lock, [&] { return *phase == CallPhase::Done || state->stop; });
+  if (*phase == CallPhase::Done) return true;
+  if (*phase == CallPhase::Queued) *phase = CallPhase::Abandoned;
+  return false;
+}
+
+}  // namespace platform
