@@ -1,0 +1,232 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The program's pixel buffer and the drawing operations on it. No Qt type appears here.
+namespace platform {
+
+// A colour as the program passes it: red in the low byte, then green, then blue (0x00BBGGRR).
+// Every operation ignores the top byte of a colour it is given.
+using Color = std::uint32_t;
+// What a pixel read outside a picture gives: all 32 bits set.
+constexpr Color kInvalidColor = 0xFFFFFFFFu;
+
+constexpr Color MakeColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  return static_cast<Color>(red) | (static_cast<Color>(green) << 8) | (static_cast<Color>(blue) << 16);
+}
+constexpr std::uint8_t RedOf(Color c) { return static_cast<std::uint8_t>(c); }
+constexpr std::uint8_t GreenOf(Color c) { return static_cast<std::uint8_t>(c >> 8); }
+constexpr std::uint8_t BlueOf(Color c) { return static_cast<std::uint8_t>(c >> 16); }
+
+// Pixel layouts. Rows are stored top row first; a pixel's bytes are blue, green, red (then the
+// fourth byte for the 32-bit layouts).
+enum class PixelFormat : std::uint8_t {
+  // What new pictures are: 4 bytes B, G, R, X per pixel with X always 0xFF, so the bytes are
+  // those of an opaque Bgra32 picture (and of Qt's RGB32).
+  Device,
+  // 3 bytes B, G, R per pixel; every row padded to a multiple of 4 bytes.
+  Bgr24,
+  // 4 bytes B, G, R, A per pixel. The drawing operations treat it as premultiplied alpha.
+  Bgra32,
+  // 1 byte per pixel, an index into a 256-entry palette of colours.
+  Indexed8,
+};
+
+// The layouts without an alpha byte read as fully opaque (alpha 255) wherever alpha matters:
+// in conversions to Bgra32, in raster operations and in blending. Writing into them drops alpha.
+// Writing a colour into Indexed8 stores the index of the nearest palette entry (smallest sum of
+// squared channel differences; the lowest index on a tie).
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+class Bitmap {
+ public:
+  Bitmap() = default;
+  // A new picture of that size, every byte 0 except the X bytes of Device (black everywhere).
+  Bitmap(int width, int height, PixelFormat format = PixelFormat::Device);
+
+  // Copies are deep; a moved-from picture is empty.
+  Bitmap(const Bitmap&) = default;
+  Bitmap& operator=(const Bitmap&) = default;
+  Bitmap(Bitmap&& other) noexcept;
+  Bitmap& operator=(Bitmap&& other) noexcept;
+
+  // Replaces the picture by a new black one (see the constructor). Negative sides count as 0.
+  // Returns false and leaves an empty picture when the size cannot be held (more than 1 GiB).
+  bool create(int width, int height, PixelFormat format = PixelFormat::Device);
+  // Changes the size keeping the format: the overlapping top-left part keeps its pixels,
+  // everything new is black. Same limits as create.
+  bool resize(int width, int height);
+  // Frees the pixels; the picture becomes 0 x 0.
+  void clear();
+
+  // Converts the pixels to another layout in place (see the notes on the formats above).
+  // Converting to Indexed8 uses the grey ramp palette (entry i is grey i).
+  void convert(PixelFormat format);
+  // Converts to Indexed8 with the given palette (up to 256 colours; missing entries are black).
+  void convertToIndexed(std::span<const Color> palette);
+  Bitmap converted(PixelFormat format) const;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  PixelFormat format() const { return format_; }
+  // Bytes from the start of one row to the start of the next; 0 when empty.
+  int stride() const { return stride_; }
+  int bytesPerPixel() const;
+  // Empty when either side is 0; such a picture holds no pixels.
+  bool empty() const { return width_ == 0 || height_ == 0; }
+
+  // The first byte of row y (top row 0); nullptr when y is outside the picture.
+  std::uint8_t* row(int y);
+  const std::uint8_t* row(int y) const;
+  std::uint8_t* bits() { return pixels_.data(); }
+  const std::uint8_t* bits() const { return pixels_.data(); }
+  std::size_t sizeInBytes() const { return pixels_.size(); }
+
+  // The colour at (x, y) as 0x00BBGGRR (palette colour for Indexed8, alpha ignored);
+  // kInvalidColor outside the picture.
+  Color pixel(int x, int y) const;
+  // Writes a colour (opaque: alpha 255 in Bgra32); ignored outside the picture.
+  void setPixel(int x, int y, Color color);
+
+  // The 256 palette entries of an Indexed8 picture; empty for the other layouts.
+  std::span<const Color> palette() const { return palette_; }
+  // Replaces the palette of an Indexed8 picture (up to 256 entries, the rest black); the
+  // indices stay as they are. Ignored for the other layouts.
+  void setPalette(std::span<const Color> colors);
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  int stride_ = 0;
+  PixelFormat format_ = PixelFormat::Device;
+  std::vector<std::uint8_t> pixels_;
+  std::vector<Color> palette_;
+};
+
+// ---- Block operations -----------------------------------------------------------------------
+// Every operation clips to both pictures: pixels whose source or destination place lies outside
+// its picture are left alone. Rectangles with a side of 0 or less, and empty pictures, do nothing.
+// The source and destination may be the same picture, also with overlapping rectangles.
+
+// Raster operations, bitwise on each of the four bytes B, G, R, A of the pixels (the source
+// first converted to what the destination layout stores): S source, D destination.
+enum class RasterOp : std::uint8_t {
+  SrcCopy,     // S
+  NotSrcCopy,  // ~S
+  SrcAnd,      // S & D
+  SrcPaint,    // S | D
+  SrcInvert,   // S ^ D
+  SrcErase,    // S & ~D
+  NotSrcErase, // ~(S | D)
+  MergePaint,  // ~S | D
+  DstInvert,   // ~D
+  Blackness,   // 0
+  Whiteness,   // all bits 1
+};
+
+// Applies op to the rectangle `to` of dst with the source pixels from `from` on in src.
+void blockCopy(Bitmap& dst, Rect to, const Bitmap& src, Point from, RasterOp op = RasterOp::SrcCopy);
+// The operations that need no source (DstInvert, Blackness, Whiteness) over a rectangle of dst;
+// an operation that needs a source does nothing here.
+void rasterFill(Bitmap& dst, Rect area, RasterOp op);
+// Fills a rectangle with one colour (opaque).
+void fillRect(Bitmap& dst, Rect area, Color color);
+
+// ---- Stretching -----------------------------------------------------------------------------
+enum class StretchMode : std::uint8_t {
+  // Destination pixel i of a row (0 = left edge of `to`) takes source column
+  // from.x + floor(i * from.width / to.width); rows likewise. Shrinking drops whole lines.
+  ColorOnColor,
+  // Each destination pixel is the area-weighted mean of the source area it covers, per byte
+  // (alpha included), rounded to nearest with halves up. With source pixels of to.width units and
+  // destination pixels of from.width units across, destination column i covers
+  // [i * from.width, (i + 1) * from.width) and source column k covers [k * to.width,
+  // (k + 1) * to.width); the weight of a source pixel is the product of its horizontal and
+  // vertical overlaps. Source pixels outside the source picture do not count.
+  Halftone,
+};
+
+// Stretches the `from` rectangle of src over the `to` rectangle of dst (plain copy).
+void stretchCopy(Bitmap& dst, Rect to, const Bitmap& src, Rect from, StretchMode mode);
+// Stretches the whole of src over the whole of dst.
+void stretchCopy(Bitmap& dst, const Bitmap& src, StretchMode mode);
+
+// ---- Transparent colour ---------------------------------------------------------------------
+// Copies src onto dst leaving out the source pixels whose colour equals key (alpha ignored).
+// When the rectangles differ in size the picture is stretched colour-on-colour.
+void drawTransparent(Bitmap& dst, Rect to, const Bitmap& src, Rect from, Color key);
+// The whole of src at (x, y), 1:1.
+void drawTransparent(Bitmap& dst, Point at, const Bitmap& src, Color key);
+
+// ---- Alpha blending -------------------------------------------------------------------------
+enum class AlphaMode : std::uint8_t {
+  // Only the constant alpha ca: each byte d := round(s * ca / 255) + round(d * (255 - ca) / 255).
+  Constant,
+  // Premultiplied per-pixel alpha: first s := round(s * ca / 255) for all four bytes, then each
+  // byte d := min(255, s + round(d * (255 - s.alpha) / 255)) (alpha included).
+  PerPixel,
+};
+// round(x / 255) above means (x + 127) / 255 in integers (exactly the nearest whole number).
+
+// Blends the `from` rectangle of src onto the `to` rectangle of dst (stretched nearest like
+// ColorOnColor when the sizes differ).
+void alphaBlend(Bitmap& dst, Rect to, const Bitmap& src, Rect from, std::uint8_t constantAlpha,
+                AlphaMode mode);
+// The whole of src at (x, y), 1:1.
+void alphaBlend(Bitmap& dst, Point at, const Bitmap& src, std::uint8_t constantAlpha, AlphaMode mode);
+
+// ---- Gradient -------------------------------------------------------------------------------
+enum class GradientDirection : std::uint8_t { Horizontal, Vertical };
+// Fills a rectangle with a linear blend from `first` (left or top line) to `second` (right or
+// bottom line), both ends exact. Along n = the rectangle's width (or height) the line at
+// position i takes, per channel, (first * (n - 1 - i) + second * i + (n - 1) / 2) / (n - 1);
+// a rectangle one line across takes `first`. Opaque (alpha 255 in Bgra32). Clipped to dst; the
+// positions count from the rectangle's own edge, also where it sticks out of the picture.
+void gradientFill(Bitmap& dst, Rect area, Color first, Color second, GradientDirection direction);
+
+// ---- Text -----------------------------------------------------------------------------------
+// A font for measuring and drawing text. Text is always drawn without antialiasing, so every
+// pixel of a glyph (and of its underline or strike-out line) has exactly the text colour.
+struct FontSpec {
+  std::string family;       // a face name; the font system substitutes a close face
+  int pixelHeight = 0;      // character height in pixels (the em height); used when above 0
+  int pointSize = 0;        // otherwise points, at the screen's resolution
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+};
+
+// Width (the advance of the whole line) and height (ascent plus descent) of one line of text.
+struct TextSize {
+  int width = 0;
+  int height = 0;
+};
+
+enum class HAlign : std::uint8_t { Left, Right, Center };
+enum class VAlign : std::uint8_t { Top, Bottom, Center };
+
+// Measures one line of UTF-8 text in that font.
+TextSize measureText(std::string_view utf8, const FontSpec& font);
+// Draws one line of UTF-8 text in one colour with a transparent background, aligned inside box
+// and clipped to it. Works on Device, Bgra32 (text pixels get alpha 255) and Bgr24; returns false
+// and draws nothing on Indexed8 or an empty picture.
+bool drawText(Bitmap& dst, Rect box, std::string_view utf8, const FontSpec& font, Color color,
+              HAlign hAlign = HAlign::Left, VAlign vAlign = VAlign::Top);
+
+}  // namespace platform

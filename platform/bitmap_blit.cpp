@@ -1,0 +1,129 @@
+// Block copies with raster operations, rectangle fills and transparent-colour drawing.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/bitmap.h"
+#include "platform/bitmap_pixels.h"
+
+namespace platform {
+namespace {
+using pixels::Px;
+
+template <class ByteOp>
+Px apply(ByteOp op, Px s, Px d) {
+  return {op(s.b, d.b), op(s.g, d.g), op(s.r, d.r), op(s.a, d.a)};
+}
+
+using Byte = std::uint8_t;
+
+// Calls f with a function (source byte, destination byte) -> result byte for op.
+template <class F>
+void withByteOp(RasterOp op, F&& f) {
+  switch (op) {
+    case RasterOp::SrcCopy: f([](Byte s, Byte) { return s; }); break;
+    case RasterOp::NotSrcCopy: f([](Byte s, Byte) { return Byte(~s); }); break;
+    case RasterOp::SrcAnd: f([](Byte s, Byte d) { return Byte(s & d); }); break;
+    case RasterOp::SrcPaint: f([](Byte s, Byte d) { return Byte(s | d); }); break;
+    case RasterOp::SrcInvert: f([](Byte s, Byte d) { return Byte(s ^ d); }); break;
+    case RasterOp::SrcErase: f([](Byte s, Byte d) { return Byte(s & ~d); }); break;
+    case RasterOp::NotSrcErase: f([](Byte s, Byte d) { return Byte(~(s | d)); }); break;
+    case RasterOp::MergePaint: f([](Byte s, Byte d) { return Byte(~s | d); }); break;
+    case RasterOp::DstInvert: f([](Byte, Byte d) { return Byte(~d); }); break;
+    case RasterOp::Blackness: f([](Byte, Byte) { return Byte(0); }); break;
+    case RasterOp::Whiteness: f([](Byte, Byte) { return Byte(0xFF); }); break;
+  }
+}
+
+bool usesSource(RasterOp op) {
+  return op != RasterOp::DstInvert && op != RasterOp::Blackness && op != RasterOp::Whiteness;
+}
+
+bool samePixelBytes(const Bitmap& a, const Bitmap& b) {
+  if (a.format() != b.format()) return false;
+  if (a.format() != PixelFormat::Indexed8) return true;
+  return std::equal(a.palette().begin(), a.palette().end(), b.palette().begin(), b.palette().end());
+}
+
+// Plain copy between pictures whose pixels have the same bytes: whole row pieces at once.
+// Within one picture the rows are walked from the side the copy moves towards, so no source row
+// is overwritten before it is read; memmove covers overlaps within a row.
+void copyRows(Bitmap& dst, Rect to, const Bitmap& src, Point from) {
+  const pixels::Span1D dx = pixels::clip1D(to.x, to.width, dst.width());
+  const pixels::Span1D dy = pixels::clip1D(to.y, to.height, dst.height());
+  const pixels::Span1D sx = pixels::clip1D(std::int64_t{from.x} + dx.skip, dx.count, src.width());
+  const pixels::Span1D sy = pixels::clip1D(std::int64_t{from.y} + dy.skip, dy.count, src.height());
+  if (sx.count == 0 || sy.count == 0) return;
+  const int skipX = dx.skip + sx.skip, skipY = dy.skip + sy.skip;
+  const std::size_t bpp = static_cast<std::size_t>(dst.bytesPerPixel());
+  const std::size_t bytes = static_cast<std::size_t>(sx.count) * bpp;
+  const bool bottomFirst = &src == &dst && std::int64_t{from.y} < to.y;
+  for (int n = 0; n < sy.count; ++n) {
+    const int j = bottomFirst ? sy.count - 1 - n : n;
+    std::uint8_t* out = dst.row(to.y + skipY + j) + static_cast<std::size_t>(to.x + skipX) * bpp;
+    const std::uint8_t* in = src.row(from.y + skipY + j) + static_cast<std::size_t>(from.x + skipX) * bpp;
+    std::memmove(out, in, bytes);
+  }
+}
+
+}  // namespace
+
+void blockCopy(Bitmap& dst, Rect to, const Bitmap& src, Point from, RasterOp op) {
+  if (op == RasterOp::SrcCopy && samePixelBytes(src, dst)) {
+    if (dst.empty() || src.empty() || to.width <= 0 || to.height <= 0) return;
+    copyRows(dst, to, src, from);
+    return;
+  }
+  const Rect source{from.x, from.y, to.width, to.height};
+  withByteOp(op, [&](auto byteOp) {
+    pixels::mappedBlit(dst, to, src, source, [&](const auto& s, const auto& d, const Byte* in, Byte* out) {
+      d.store(out, apply(byteOp, s.load(in), d.load(out)));
+    });
+  });
+}
+
+void rasterFill(Bitmap& dst, Rect area, RasterOp op) {
+  if (usesSource(op) || dst.empty() || area.width <= 0 || area.height <= 0) return;
+  const pixels::Span1D cx = pixels::clip1D(area.x, area.width, dst.width());
+  const pixels::Span1D cy = pixels::clip1D(area.y, area.height, dst.height());
+  if (cx.count == 0 || cy.count == 0) return;
+  withByteOp(op, [&](auto byteOp) {
+    pixels::withAccess(dst, [&](const auto& d) {
+      for (int j = 0; j < cy.count; ++j) {
+        Byte* out = dst.row(area.y + cy.skip + j) + static_cast<std::size_t>(area.x + cx.skip) * d.kBytes;
+        for (int i = 0; i < cx.count; ++i, out += d.kBytes) d.store(out, apply(byteOp, Px{}, d.load(out)));
+      }
+    });
+  });
+}
+
+void fillRect(Bitmap& dst, Rect area, Color color) {
+  if (dst.empty() || area.width <= 0 || area.height <= 0) return;
+  const pixels::Span1D cx = pixels::clip1D(area.x, area.width, dst.width());
+  const pixels::Span1D cy = pixels::clip1D(area.y, area.height, dst.height());
+  if (cx.count == 0 || cy.count == 0) return;
+  const Px px = pixels::fromColor(color);
+  pixels::withAccess(dst, [&](const auto& d) {
+    // One pixel is made in the layout's own bytes, then repeated.
+    Byte one[4] = {};
+    d.store(one, px);
+    for (int j = 0; j < cy.count; ++j) {
+      Byte* out = dst.row(area.y + cy.skip + j) + static_cast<std::size_t>(area.x + cx.skip) * d.kBytes;
+      for (int i = 0; i < cx.count; ++i, out += d.kBytes) std::memcpy(out, one, d.kBytes);
+    }
+  });
+}
+
+void drawTransparent(Bitmap& dst, Rect to, const Bitmap& src, Rect from, Color key) {
+  key &= 0x00FFFFFFu;
+  pixels::mappedBlit(dst, to, src, from, [&](const auto& s, const auto& d, const Byte* in, Byte* out) {
+    const Px px = s.load(in);
+    if (pixels::toColor(px) != key) d.store(out, px);
+  });
+}
+
+void drawTransparent(Bitmap& dst, Point at, const Bitmap& src, Color key) {
+  drawTransparent(dst, Rect{at.x, at.y, src.width(), src.height()}, src,
+                  Rect{0, 0, src.width(), src.height()}, key);
+}
+
+}  // namespace platform
