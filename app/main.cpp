@@ -1,32 +1,18 @@
 #include <QApplication>
-#include <cstring>
-#include <string>
+#include <memory>
 
-#include "platform/dialogs.h"
+#include "elements/window/THIHintManager.h"
 #include "platform/resources.h"
 #include "resources/embedded.h"
-
-namespace {
-// The first argument with a pair of surrounding double quotes removed.
-std::string firstArgument(int argc, char** argv) {
-  if (argc < 2) return {};
-  std::string a = argv[1];
-  if (a.size() >= 2 && a.front() == '"' && a.back() == '"') a = a.substr(1, a.size() - 2);
-  return a;
-}
-}  // namespace
+#include "runtime/program.h"
+#include "schemes/TClassMainForm_1F68B90.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  QApplication app(argc, argv);  // takes Qt's own options out of argv
   platform::installResources(resources::embeddedResources());
-
-  if (firstArgument(argc, argv) == "/ih") {
-    platform::MessageBoxRequest box;
-    box.text = "Сделано в ZoZor.";
-    box.caption = "ZoZor Info";
-    box.ownedByMainWindow = false;
-    platform::dialogs().messageBox(box);
-    return 0;
-  }
-  return 0;
+  // The message boxes and file dialogs are Qt's: the dialog service's default.
+  return RunProgram(argc, argv, [] {
+    THIHintManager::shared();  // the shared tooltip manager exists before any scheme is built
+    return std::make_unique<TClassMainForm_1F68B90>();
+  });
 }

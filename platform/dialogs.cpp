@@ -1,8 +1,13 @@
 #include "platform/dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
+
+#include "platform/window.h"
+#include "platform/window_impl.h"
 
 namespace platform {
 namespace {
@@ -37,6 +42,20 @@ std::vector<ButtonSpec> buttonsOf(MessageButtons b) {
   }
   return {{QMessageBox::Ok, kOk}};
 }
+// The program's filter in Qt's form: "Description (patterns);;..." (patterns split at ";").
+QString qtFilter(const std::string& filter) {
+  const QStringList parts = QString::fromUtf8(filter.c_str()).split(QLatin1Char('|'));
+  if (parts.size() < 2) {
+    QStringList patterns = parts.first().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return patterns.isEmpty() ? QString() : patterns.join(QLatin1Char(' '));
+  }
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+    out << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+  }
+  return out.join(QStringLiteral(";;"));
+}
 }  // namespace
 
 DialogService& dialogs() {
@@ -63,6 +82,20 @@ int QtDialogService::messageBox(const MessageBoxRequest& request) {
   return kAnswerNone;
 }
 
+std::optional<std::string> QtDialogService::openFile(const OpenFileRequest& request) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return std::nullopt;
+  Window* owner = findWindow(request.owner);
+  QFileDialog dialog(owner ? owner->impl()->widget.data() : nullptr, QString::fromUtf8(request.title.c_str()),
+                     QString::fromUtf8(request.startFolder.c_str()), qtFilter(request.filter));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (!request.fileName.empty()) dialog.selectFile(QString::fromUtf8(request.fileName.c_str()));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen.first().toStdString();
+}
+
 void ScriptedDialogService::queueAnswer(int answer) {
   std::lock_guard lock(mutex_);
   answers_.push_back(answer);
@@ -75,6 +108,25 @@ int ScriptedDialogService::messageBox(const MessageBoxRequest& request) {
   const int answer = answers_.front();
   answers_.pop_front();
   return answer;
+}
+
+void ScriptedDialogService::queueOpenFile(std::optional<std::string> path) {
+  std::lock_guard lock(mutex_);
+  fileAnswers_.push_back(std::move(path));
+}
+
+std::optional<std::string> ScriptedDialogService::openFile(const OpenFileRequest& request) {
+  std::lock_guard lock(mutex_);
+  openFileRequests_.push_back(request);
+  if (fileAnswers_.empty()) return std::nullopt;
+  std::optional<std::string> answer = std::move(fileAnswers_.front());
+  fileAnswers_.pop_front();
+  return answer;
+}
+
+std::vector<OpenFileRequest> ScriptedDialogService::openFileRequests() const {
+  std::lock_guard lock(mutex_);
+  return openFileRequests_;
 }
 
 std::vector<MessageBoxRequest> ScriptedDialogService::messageBoxes() const {

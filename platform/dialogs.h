@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,16 @@ struct MessageBoxRequest {
   bool ownedByMainWindow = true;  // false: a box with no owner window
 };
 
+// A file-open dialog. The filter is either a list of patterns ("*.jpg", "*.jpg;*.jpeg") or pairs
+// of description and patterns separated by "|" ("Pictures|*.jpg;*.jpeg|All files|*.*").
+struct OpenFileRequest {
+  std::string title;        // UTF-8
+  std::string startFolder;  // the folder shown first
+  std::string filter;
+  std::string fileName;     // the name shown in the dialog when it opens
+  std::int32_t owner = 0;   // handle of the owner window; 0: none
+};
+
 // Every message box and file dialog of the program goes through the one dialog service:
 // real Qt dialogs in the program, a scripted answerer in tests.
 class DialogService {
@@ -28,6 +40,8 @@ class DialogService {
   virtual ~DialogService() = default;
   // Shows a modal message box and waits for the answer.
   virtual int messageBox(const MessageBoxRequest& request) = 0;
+  // Shows a modal file-open dialog; the chosen file's full path, or nothing when cancelled.
+  virtual std::optional<std::string> openFile(const OpenFileRequest& request) = 0;
 };
 
 // The service in use; the Qt dialogs unless another one was installed.
@@ -39,21 +53,29 @@ void setDialogService(DialogService* service);
 class QtDialogService : public DialogService {
  public:
   int messageBox(const MessageBoxRequest& request) override;
+  std::optional<std::string> openFile(const OpenFileRequest& request) override;
 };
 
 // Answers from a queue the test fills, and keeps every request it was asked.
-// With an empty queue a message box answers 0, as a box that could not be shown.
+// With an empty queue a message box answers 0, as a box that could not be shown, and a file
+// dialog is cancelled.
 class ScriptedDialogService : public DialogService {
  public:
   void queueAnswer(int answer);
   int messageBox(const MessageBoxRequest& request) override;
+  // The next file dialog chooses this path (nothing: it is cancelled).
+  void queueOpenFile(std::optional<std::string> path);
+  std::optional<std::string> openFile(const OpenFileRequest& request) override;
 
   std::vector<MessageBoxRequest> messageBoxes() const;
+  std::vector<OpenFileRequest> openFileRequests() const;
 
  private:
   mutable std::mutex mutex_;
   std::deque<int> answers_;
   std::vector<MessageBoxRequest> messageBoxes_;
+  std::deque<std::optional<std::string>> fileAnswers_;
+  std::vector<OpenFileRequest> openFileRequests_;
 };
 
 }  // namespace platform

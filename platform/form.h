@@ -1,0 +1,86 @@
+#pragma once
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/window.h"
+
+// A form: a top-level window over a Qt top-level widget. A form owned by another form (given as
+// owner) stays on top of it and is asked to close when its owner closes.
+//
+// Border style 0: no caption and no frame. Border style 1: caption with close and minimise
+// buttons, fixed frame, no maximise and no resizing. The outer size counts a frame of fixed
+// width for border style 1 (kFrameSide on the left, right and bottom, kFrameTop above), so the
+// client size does not depend on the window manager in use.
+//
+// Opacity 0..255 (starts at 255): 255 is an ordinary window, below 255 the window manager blends
+// it, and 0 leaves the window existing, mapped, focusable and in the task bar, but with an empty
+// shape, so nothing of it reaches the screen even where no compositor applies opacity.
+//
+// Closing (by the user, the window manager or close()): the close handler decides; a refusal keeps
+// the form. Accepted, the main form hides and then the main-form-closed action runs (the program
+// entry makes it end the loop); every other form is hidden instead of destroyed.
+namespace platform {
+
+class Form : public Window {
+ public:
+  static constexpr int kFrameSide = 3;
+  static constexpr int kFrameTop = 22;
+
+  // owner: the form this one belongs to, or nullptr.
+  explicit Form(Form* owner = nullptr);
+  ~Form() override;
+
+  Form* owner() const;
+  std::vector<Form*> ownedForms() const;
+
+  void setMainForm(bool main);
+  bool isMainForm() const;
+
+  void setCaption(std::string_view utf8);
+  std::string caption() const;
+  void setBorderStyle(int style);
+  int borderStyle() const;
+  // Loads the icon group resource of that name (an ICO file); a missing name leaves no icon.
+  void setIcon(std::string_view resourceName);
+  bool hasIcon() const;
+
+  // Window state 0 normal, 1 minimised, 2 maximised: applied the first time the form is shown.
+  void setInitialState(int state);
+  // The state the form is in now (0, 1, 2).
+  int state() const;
+  bool shownOnce() const;
+
+  // Opacity 0..255 (values outside are clamped).
+  void setOpacity(int opacity);
+  int opacity() const;
+
+  // Moves the form to the middle of the screen (integer division, by its outer size).
+  void centerOnScreen();
+  // Pressing the mouse on the form itself (not on a control) moves the window.
+  void setDragByClient(bool drag);
+  bool dragByClient() const;
+
+  // Shows (the first time with the initial state applied) or hides the form.
+  void setVisible(bool visible) override;
+  void raiseAndActivate();
+  void showNormal();
+  void showMaximized();
+
+  // The close handler: true lets the close go on. Without one every close is accepted.
+  void setCloseHandler(std::function<bool()> handler);
+  // Asks the form to close, as the user's close button does.
+  void close();
+
+  // Makes the native windows of the form and its controls exist (hidden while not shown).
+  void createNative();
+
+  // Caption, border and opacity as set here, for the window kind's text.
+  void setText(std::string_view utf8) override { setCaption(utf8); }
+  std::string text() const override { return caption(); }
+};
+
+// What happens after the main form has accepted its close; nothing unless set.
+void setMainFormClosedAction(std::function<void()> action);
+
+}  // namespace platform

@@ -1,0 +1,3 @@
+#pragma once
+// An element header that looks clean but includes a platform header exposing Qt.
+#include "platform/leaky.h"
