@@ -40,6 +40,18 @@ void fillBlack(std::vector<std::uint8_t>& bytes, PixelFormat format) {
   for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 0xFF;
 }
 
+// Writes every pixel of from into to (same size), through the common pixel form.
+void convertPixels(const Bitmap& from, Bitmap& to) {
+  const int width = from.width(), height = from.height();
+  pixels::withAccess2(from, to, [&](const auto& s, const auto& d) {
+    for (int y = 0; y < height; ++y) {
+      const std::uint8_t* in = from.row(y);
+      std::uint8_t* out = to.row(y);
+      for (int x = 0; x < width; ++x, in += s.kBytes, out += d.kBytes) d.store(out, s.load(in));
+    }
+  });
+}
+
 }  // namespace
 
 namespace pixels {
@@ -172,13 +184,7 @@ void Bitmap::convert(PixelFormat format) {
   }
   Bitmap next;
   next.create(width_, height_, format);
-  pixels::withAccess2(*this, next, [&](auto s, auto d) {
-    for (int y = 0; y < height_; ++y) {
-      const std::uint8_t* in = row(y);
-      std::uint8_t* out = next.row(y);
-      for (int x = 0; x < width_; ++x, in += s.kBytes, out += d.kBytes) d.store(out, s.load(in));
-    }
-  });
+  convertPixels(*this, next);
   *this = std::move(next);
 }
 
@@ -186,13 +192,7 @@ void Bitmap::convertToIndexed(std::span<const Color> palette) {
   Bitmap next;
   next.create(width_, height_, PixelFormat::Indexed8);
   next.setPalette(palette);
-  pixels::withAccess2(*this, next, [&](auto s, auto d) {
-    for (int y = 0; y < height_; ++y) {
-      const std::uint8_t* in = row(y);
-      std::uint8_t* out = next.row(y);
-      for (int x = 0; x < width_; ++x, in += s.kBytes, out += d.kBytes) d.store(out, s.load(in));
-    }
-  });
+  convertPixels(*this, next);
   *this = std::move(next);
 }
 

@@ -72,7 +72,8 @@ TEST(AlphaBlend, ConstantAlphaIgnoresThePixelsAlpha) {
     std::uint8_t constantAlpha;
     std::uint8_t expected;
   };
-  const Case cases[] = {{0, 200}, {128, 150}, {255, 100}, {1, 199}, {254, 101}};
+  // round(100 * ca / 255) + round(200 * (255 - ca) / 255); source alpha 0 plays no part.
+  const Case cases[] = {{0, 200}, {128, 150}, {255, 100}, {1, 0 + 199}, {254, 100 + 1}};
   for (const Case& c : cases) {
     Bitmap dst = picture({{MakeColor(200, 200, 200)}});
     alphaBlend(dst, Point{0, 0}, onePixel(grey(100, 0)), c.constantAlpha, AlphaMode::Constant);
