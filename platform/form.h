@@ -11,7 +11,8 @@
 // Border style 0: no caption and no frame. Border style 1: caption with close and minimise
 // buttons, fixed frame, no maximise and no resizing. The outer size counts a frame of fixed
 // width for border style 1 (kFrameSide on the left, right and bottom, kFrameTop above), so the
-// client size does not depend on the window manager in use.
+// client size and place do not depend on the window manager in use: the client area is put at
+// (left + kFrameSide, top + kFrameTop).
 //
 // Opacity 0..255 (starts at 255): 255 is an ordinary window, below 255 the window manager blends
 // it, and 0 leaves the window existing, mapped, focusable and in the task bar, but with an empty

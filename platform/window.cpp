@@ -181,6 +181,9 @@ int Window::Impl::frameWidth() const {
   return kind == WindowKind::Form && borderStyle != 0 ? 2 * Form::kFrameSide : 0;
 }
 
+int Window::Impl::frameLeft() const { return kind == WindowKind::Form && borderStyle != 0 ? Form::kFrameSide : 0; }
+int Window::Impl::frameTop() const { return kind == WindowKind::Form && borderStyle != 0 ? Form::kFrameTop : 0; }
+
 int Window::Impl::frameHeight() const {
   return kind == WindowKind::Form && borderStyle != 0 ? Form::kFrameTop + Form::kFrameSide : 0;
 }
@@ -253,13 +256,14 @@ void Window::setBounds(int left, int top, int width, int height) {
   height = std::max(0, height);
   if (d_->kind == WindowKind::Form) {
     const int cw = std::max(0, width - d_->frameWidth()), ch = std::max(0, height - d_->frameHeight());
+    // The client area goes inside the frame the outer rectangle counts, whatever frame the
+    // window system draws; so positions read back as they were set.
     if (d_->borderStyle != 0) w->setFixedSize(cw, ch);
     else {
       w->setMinimumSize(0, 0);
       w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-      w->resize(cw, ch);
     }
-    w->move(left, top);
+    w->setGeometry(left + d_->frameLeft(), top + d_->frameTop(), cw, ch);
   } else {
     w->setGeometry(left, top, width, height);
   }
@@ -272,8 +276,15 @@ void Window::setBounds(int left, int top, int width, int height) {
 void Window::setPosition(int left, int top) { setBounds(left, top, width(), height()); }
 void Window::setSize(int width, int height) { setBounds(left(), top(), width, height); }
 
-int Window::left() const { return d_->widget ? d_->widget->x() : 0; }
-int Window::top() const { return d_->widget ? d_->widget->y() : 0; }
+int Window::left() const {
+  if (!d_->widget) return 0;
+  return d_->kind == WindowKind::Form ? d_->widget->geometry().x() - d_->frameLeft() : d_->widget->x();
+}
+
+int Window::top() const {
+  if (!d_->widget) return 0;
+  return d_->kind == WindowKind::Form ? d_->widget->geometry().y() - d_->frameTop() : d_->widget->y();
+}
 int Window::width() const { return d_->widget ? d_->widget->width() + d_->frameWidth() : 0; }
 int Window::height() const { return d_->widget ? d_->widget->height() + d_->frameHeight() : 0; }
 int Window::clientWidth() const { return d_->widget ? d_->widget->width() : 0; }

@@ -80,6 +80,9 @@ struct Window::Impl {
   // The outer size minus the client size (forms with a frame).
   int frameWidth() const;
   int frameHeight() const;
+  // Where the client area lies inside the outer rectangle.
+  int frameLeft() const;
+  int frameTop() const;
 
   void applyPalette();
   void applyFont();

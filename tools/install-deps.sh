@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libjpeg62-turbo-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick xdotool libx11-dev
 )
 
 missing=()

@@ -1,0 +1,200 @@
+// The key-state table, the shared tooltips, the window tool and the file-open dialog kind.
+#include <QEnterEvent>
+#include <QEvent>
+#include <QTest>
+
+#include "elements/window/THIButton.h"
+#include "elements/window/THIHintManager.h"
+#include "elements/window/THIMainForm.h"
+#include "elements/window/THIODialog.h"
+#include "elements/window/THIWinTools.h"
+#include "tests/window/window_fixture.h"
+
+namespace {
+using namespace wintest;
+
+class KeyStateTest : public WindowTest {};
+
+TEST_F(KeyStateTest, TableFollowsTheProgramsKeyEvents) {
+  platform::Form host;
+  host.setBounds(0, 0, 100, 100);
+  host.setVisible(true);
+  QWidget* w = platform::qtWidget(host);
+  struct Row {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int vk;
+  } rows[] = {
+      {Qt::Key_1, Qt::NoModifier, 0x31},      {Qt::Key_Exclam, Qt::ShiftModifier, 0x31},
+      {Qt::Key_1, Qt::KeypadModifier, 0x61},  {Qt::Key_A, Qt::NoModifier, 0x41},
+      {Qt::Key_Z, Qt::NoModifier, 0x5A},      {Qt::Key_Return, Qt::NoModifier, 0x0D},
+      {Qt::Key_Escape, Qt::NoModifier, 0x1B}, {Qt::Key_F1, Qt::NoModifier, 0x70},
+      {Qt::Key_Left, Qt::NoModifier, 0x25},   {Qt::Key_Space, Qt::NoModifier, 0x20},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.vk);
+    EXPECT_EQ(platform::keyState(r.vk) & platform::kKeyDown, 0);
+    QTest::keyPress(w, r.key, r.mods);
+    EXPECT_NE(platform::keyState(r.vk) & platform::kKeyDown, 0);
+    QTest::keyRelease(w, r.key, r.mods);
+    EXPECT_EQ(platform::keyState(r.vk) & platform::kKeyDown, 0);
+  }
+  // One key down leaves the others up.
+  QTest::keyPress(w, Qt::Key_1);
+  EXPECT_NE(platform::keyState(0x31) & platform::kKeyDown, 0);
+  EXPECT_EQ(platform::keyState(0x32), 0);
+  EXPECT_EQ(platform::keyState(0), 0);
+  EXPECT_EQ(platform::keyState(300), 0);
+  QTest::keyRelease(w, Qt::Key_1);
+}
+
+class TooltipTest : public WindowTest {};
+
+TEST_F(TooltipTest, ShowsAfterTheDelayAndHidesAfterTheStay) {
+  THIMainForm form(nullptr);
+  form.FWidth = 300;
+  form.FHeight = 200;
+  form.setup();
+  RunStartupList();
+  THIButton withHint(form.window()), without(form.window());
+  withHint.Left = 10;
+  withHint.FWidth = 100;
+  withHint.FHeight = 25;
+  withHint.Caption = "[o]";
+  withHint.Hint = "останов проигрывания аудио";
+  without.Left = 150;
+  without.FWidth = 100;
+  without.FHeight = 25;
+  without.Caption = "загрузка JPG";
+  for (THIButton* b : {&withHint, &without}) {
+    b->setup();
+    b->setupHint(nullptr);
+    b->setupSecondWindow(nullptr);
+  }
+  QWidget* tipped = platform::qtWidget(*withHint.window());
+  QWidget* plain = platform::qtWidget(*without.window());
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return tipped->isVisible(); }, 2000ms));
+  EXPECT_TRUE(platform::tooltips().hasTool(withHint.window()->handle()));
+  EXPECT_FALSE(platform::tooltips().hasTool(without.window()->handle()));
+  EXPECT_EQ(platform::tooltips().settings().showDelayMs, 500);
+  EXPECT_EQ(platform::tooltips().settings().stayMs, 5000);
+  EXPECT_EQ(platform::tooltips().settings().fontName, "Tahoma");
+
+  // No hint: resting over the control shows nothing.
+  QEnterEvent enterPlain(QPointF(5, 5), QPointF(155, 5), QPointF(155, 5));
+  QApplication::sendEvent(plain, &enterPlain);
+  test_support::runLoopFor(1200ms);
+  EXPECT_FALSE(platform::tooltips().isShown());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(plain, &leave);
+
+  QEnterEvent enter(QPointF(5, 5), QPointF(15, 5), QPointF(15, 5));
+  QApplication::sendEvent(tipped, &enter);
+  EXPECT_FALSE(platform::tooltips().isShown());  // not at once
+  ASSERT_TRUE(test_support::runLoopUntil([] { return platform::tooltips().isShown(); }, 3000ms));
+  EXPECT_EQ(platform::tooltips().shownFor(), withHint.window()->handle());
+  EXPECT_EQ(platform::tooltips().shownText(), "останов проигрывания аудио");
+  EXPECT_TRUE(test_support::runLoopUntil([] { return !platform::tooltips().isShown(); }, 10000ms));
+
+  // Leaving the control hides a shown tip at once.
+  QApplication::sendEvent(tipped, &enter);
+  ASSERT_TRUE(test_support::runLoopUntil([] { return platform::tooltips().isShown(); }, 3000ms));
+  QApplication::sendEvent(tipped, &leave);
+  EXPECT_FALSE(platform::tooltips().isShown());
+}
+
+class WinToolsTest : public WindowTest {};
+
+TEST_F(WinToolsTest, RestoreAndMaximiseByHandle) {
+  THIMainForm main(nullptr);
+  THIMainForm display(main.form());
+  display.setBorderStyle(0);
+  display.FWidth = 300;
+  display.FHeight = 300;
+  display.WindowState = 2;
+  display.setup();
+  RunStartupList();
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return display.form()->state() == 2; }, 2000ms));
+  THIWinTools tools;
+  tools.Handle = to<&THIMainForm::Handle>(&display);
+  TData none;
+  tools.doRestore(none, 0);
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return display.form()->state() == 0; }, 2000ms));
+  EXPECT_EQ(display.form()->width(), 300);
+  EXPECT_EQ(display.form()->height(), 300);
+  tools.doMaximize(none, 0);
+  EXPECT_TRUE(test_support::runLoopUntil([&] { return display.form()->state() == 2; }, 2000ms));
+  // Without a linked handle the event value names the window; an unknown handle does nothing.
+  THIWinTools byValue;
+  TData h = IntData(display.form()->handle());
+  byValue.doRestore(h, 0);
+  EXPECT_TRUE(test_support::runLoopUntil([&] { return display.form()->state() == 0; }, 2000ms));
+  TData stale = IntData(999999);
+  byValue.doMaximize(stale, 0);
+  EXPECT_EQ(display.form()->state(), 0);
+}
+
+class ODialogTest : public WindowTest {};
+
+TEST_F(ODialogTest, SelectedAndCancelledThroughTheDialogService) {
+  THIODialog dialog;
+  dialog.Filter = "*.jpg";
+  dialog.Title = "Open Dialog";
+  dialog.StartFolder = ".";
+  Recorder selected, cancelled;
+  dialog.onSelected = to<&Recorder::doIn>(&selected);
+  dialog.onCancel = to<&Recorder::doIn>(&cancelled);
+
+  auto& service = test_support::scriptedDialogs();
+  service.queueOpenFile("/home/me/картинка.jpg");
+  service.queueOpenFile(std::nullopt);
+
+  TData fromEvent = TextData("start.jpg");
+  dialog.doExecute(fromEvent, 0);
+  dialog.Title = "changed later";  // the dialog was made at its first use
+  TData none;
+  dialog.doExecute(none, 0);
+
+  ASSERT_EQ(selected.got.size(), 1u);
+  EXPECT_EQ(selected.got[0].kind, kString);
+  EXPECT_EQ(selected.got[0].text, "/home/me/картинка.jpg");
+  ASSERT_EQ(cancelled.got.size(), 1u);
+  EXPECT_EQ(cancelled.got[0].kind, kNone);
+
+  const auto requests = service.openFileRequests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].title, "Open Dialog");
+  EXPECT_EQ(requests[0].startFolder, ".");
+  EXPECT_EQ(requests[0].filter, "*.jpg");
+  EXPECT_EQ(requests[0].fileName, "start.jpg");
+  EXPECT_EQ(requests[1].title, "Open Dialog");
+  EXPECT_EQ(requests[1].fileName, "");
+}
+
+TEST_F(ODialogTest, FileNamePrecedence) {
+  struct Row {
+    const char* property;
+    bool linked;
+    const char* eventText;
+    const char* shown;
+  } rows[] = {
+      {"", false, "event.jpg", "event.jpg"},
+      {"prop.jpg", false, "event.jpg", "prop.jpg"},   // a non-empty FileName wins over the event
+      {"prop.jpg", true, "event.jpg", "linked.jpg"},  // a linked data point wins over both
+      {"", true, "event.jpg", "linked.jpg"},
+  };
+  Source linked(TextData("linked.jpg"));
+  for (const Row& r : rows) {
+    test_support::resetDialogs();
+    THIODialog dialog;
+    dialog.FFileName = r.property;
+    if (r.linked) dialog.FileName = to<&Source::Value>(&linked);
+    TData v = TextData(r.eventText);
+    dialog.doExecute(v, 0);
+    const auto requests = test_support::scriptedDialogs().openFileRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].fileName, r.shown);
+  }
+}
+
+}  // namespace
