@@ -2,11 +2,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
-#include <QMetaObject>
 #include <QThread>
 #include <QTimer>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 
 namespace platform {
@@ -50,11 +51,64 @@ void processEventsFor(std::chrono::milliseconds time) {
 
 // --- Hand-off to the main thread -------------------------------------------------------------------
 
+namespace {
+
+// The queue of calls for the main thread. Each call posts one payload-free event to a receiver on
+// the main thread, and each such event runs every call queued so far, oldest first. The calls
+// themselves never pass through Qt: our own lock hands them over, so the hand-off is one that
+// thread checkers can see (Qt is not built for them).
+class MainCalls : public QObject {
+ public:
+  void post(std::function<void()> fn) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(fn));
+    }
+    QCoreApplication::postEvent(this, new QEvent(eventType()));
+  }
+
+ protected:
+  void customEvent(QEvent*) override {
+    // One at a time: a call may run a nested loop that takes the next calls meanwhile.
+    for (;;) {
+      std::function<void()> call;
+      {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) return;
+        call = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      call();
+    }
+  }
+
+ private:
+  static QEvent::Type eventType() {
+    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+  }
+
+  std::mutex mutex_;
+  std::deque<std::function<void()>> queue_;
+};
+
+// Made by the first call from whatever thread, then handed to the main thread. Lives as long as
+// the process.
+MainCalls* mainCalls(QCoreApplication* app) {
+  static MainCalls* calls = [app] {
+    auto* c = new MainCalls;
+    c->moveToThread(app->thread());
+    return c;
+  }();
+  return calls;
+}
+
+}  // namespace
+
 void postToMain(std::function<void()> fn) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || !fn) return;
-  // Queued calls to one object arrive in the order they were posted.
-  QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+  mainCalls(app)->post(std::move(fn));
 }
 
 struct StopToken::State {

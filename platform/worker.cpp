@@ -13,6 +13,8 @@ Worker::~Worker() { stop(); }
 
 bool Worker::running() const { return running_->load(std::memory_order_acquire); }
 
+bool Worker::onOwnThread() const { return thread_.get_id() == std::this_thread::get_id(); }
+
 void Worker::requestStop() { token_.requestStop(); }
 
 void Worker::stop() {

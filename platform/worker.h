@@ -25,11 +25,14 @@ class Worker {
 
   // True until the body has returned.
   bool running() const;
+  // True when called on the worker's own thread (from its body).
+  bool onOwnThread() const;
   // Asks the body to stop: wakes its sleep and ends its wait for the main thread. Any thread.
   void requestStop();
   // Requests the stop and waits until the thread has ended. Called on the worker's own thread
   // (its body freeing its own worker) it cannot wait for itself: the thread is let go to finish
-  // the body alone.
+  // the body alone, and nobody can wait for it any more. Owners that must know when the body is
+  // over keep such a worker (see onOwnThread) and free it later from another thread.
   void stop();
 
   const StopToken& token() const { return token_; }

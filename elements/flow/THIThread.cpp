@@ -11,15 +11,14 @@ void THIThread::doRun(TData&, std::uint16_t) {
     if (Worker && !RestartWhileRunning && Worker->running()) return;
     old = std::move(Worker);
   }
-  // Outside the lock: the old worker's last cycle may itself call into this element.
-  old.reset();
+  release(std::move(old));
   auto fresh = std::make_unique<platform::Worker>([this](const platform::StopToken& stop) { cycles(stop); });
   {
     std::lock_guard lock(workerMutex_);
     std::swap(Worker, fresh);
   }
   // Non-empty only when another run got in meanwhile; the newest worker stays.
-  fresh.reset();
+  release(std::move(fresh));
 }
 
 void THIThread::doHalt(TData&, std::uint16_t) { halt(); }
@@ -35,7 +34,25 @@ void THIThread::halt() {
     std::lock_guard lock(workerMutex_);
     old = std::move(Worker);
   }
-  old.reset();  // requests the stop, which also ends a wait for the main thread, then joins
+  release(std::move(old));
+}
+
+// Stops a worker and waits for it: the stop also ends a wait for the main thread, so this never
+// waits for a worker that waits for us. Never under the lock: the worker's last cycle may call
+// into this element. A worker released from its own thread (its cycle restarted or halted this
+// element) cannot be waited for here; it is kept, stopped, until a later call on another thread.
+void THIThread::release(std::unique_ptr<platform::Worker> worker) {
+  std::vector<std::unique_ptr<platform::Worker>> finished;
+  {
+    std::lock_guard lock(workerMutex_);
+    if (worker) retired_.push_back(std::move(worker));
+    for (auto& w : retired_) {
+      w->requestStop();
+      if (!w->onOwnThread()) finished.push_back(std::move(w));
+    }
+    std::erase(retired_, nullptr);
+  }
+  finished.clear();  // joins
 }
 
 // The worker body. A stop request ends it at once: during the sleep no further cycle fires, and a

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/worker.h"
 #include "runtime/runtime.h"
@@ -35,7 +36,10 @@ class THIThread : public TElement {
  private:
   void cycles(const platform::StopToken& stop);
   void halt();
+  void release(std::unique_ptr<platform::Worker> worker);
 
-  // Guards the Worker slot only; never held while waiting for a worker to end.
+  // Guards Worker and retired_; never held while waiting for a worker to end.
   std::mutex workerMutex_;
+  // Stopped workers that were released from their own thread, waiting to be joined.
+  std::vector<std::unique_ptr<platform::Worker>> retired_;
 };
