@@ -1,0 +1,40 @@
+#include "elements/image/THIImg_Copy.h"
+
+#include <memory>
+
+#include "platform/window.h"
+
+THIImg_Copy::Rectangle THIImg_Copy::readRectangle(TData& value) {
+  Rectangle r{};
+  r.x = ReadInteger(value, X, FX);
+  r.y = ReadInteger(value, Y, FY);
+  r.width = ReadInteger(value, Width, FWidth);
+  r.height = ReadInteger(value, Height, FHeight);
+  return r;
+}
+
+void THIImg_Copy::doCopy(TData& value, std::uint16_t) {
+  const platform::Bitmap* source = ReadBitmap(value, Source, nullptr);
+  if (!source || source->empty()) return;
+  const Rectangle r = readRectangle(value);
+  std::unique_ptr<platform::Bitmap> retired = FResult.renew(r.width, r.height, source);
+  platform::Bitmap& result = *FResult.get();
+  if (result.empty()) return;
+  platform::blockCopy(result, platform::Rect{0, 0, result.width(), result.height()}, *source,
+                      platform::Point{r.x, r.y});
+  retired.reset();
+  FireBitmap(onResult, &result);
+}
+
+void THIImg_Copy::doCopyWindow(TData& value, std::uint16_t) {
+  const platform::Handle window = ReadInteger(value, Source, 0);
+  const Rectangle r = readRectangle(value);
+  // The result is never the source here: a window's pixels are read into it.
+  (void)FResult.renew(r.width, r.height, nullptr);
+  platform::Bitmap& result = *FResult.get();
+  if (result.empty()) return;
+  platform::copyWindowRect(window, r.x, r.y, result.width(), result.height(), result, 0, 0);
+  FireBitmap(onResult, &result);
+}
+
+void THIImg_Copy::Result(TData& dest, std::uint16_t) { FResult.read(dest); }

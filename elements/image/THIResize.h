@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+
+#include "elements/image/ResultPicture.h"
+#include "runtime/runtime.h"
+
+// Stretches a whole picture to Width x Height into a new picture and fires it, also when that
+// picture is empty. Sides of 0 or less give an empty picture.
+class THIResize : public TElement {
+ public:
+  // Property Smooth, applied when the scheme is built: halftone averaging when set (this platform
+  // counts as the family of systems that offer it), colour-on-colour (lines dropped) otherwise.
+  void setSmooth(std::uint8_t smooth);
+
+  platform::StretchMode Mode = platform::StretchMode::ColorOnColor;
+  std::int32_t FWidth = 0;   // the Width property (fallback)
+  std::int32_t FHeight = 0;  // the Height property (fallback)
+
+  TEventLink Height;
+  TEventLink Width;
+  TEventLink Bitmap;
+  TEventLink onResult;
+
+  // Bitmap is the picture: with none (or an empty one) nothing changes and nothing fires.
+  // Reads Height, then Width, replaces the result by the stretched picture and fires it.
+  void doResize(TData& value, std::uint16_t index);
+  // Var point: the last picture made, or the empty value when there is none or it is empty.
+  void Result(TData& dest, std::uint16_t index);
+
+  ResultPicture FResult;
+};
