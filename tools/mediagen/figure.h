@@ -20,8 +20,8 @@ using FigureShader = std::function<bool(double x, double y, Colour& out)>;
 
 // Renders a figure on a flat background as an RGBA picture. Whether a pixel belongs to the figure
 // is decided at its centre, so the edge against the background stays hard (the program keys on
-// the background colour); inside, colours are averaged over ss × ss samples. Figure pixels get
-// alpha 255, background pixels alpha 0.
+// the background colour); inside, colours are averaged over ss × ss samples. Alpha marks the
+// figure: 255 inside, 0 on the background.
 Image renderFigure(int width, int height, Rgb background, const FigureShader& shader, int ss);
 
 }  // namespace mediagen

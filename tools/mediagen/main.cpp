@@ -7,6 +7,7 @@
 // also writes PNG previews of the video's first frame, the photograph and both pictures.
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -41,24 +42,9 @@ class Step {
   std::chrono::steady_clock::time_point start_;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Makes every file; false when one could not be written.
+bool generate(const std::string& out, const std::string& docs) {
   using namespace mediagen;
-  std::string out, docs;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--docs" && i + 1 < argc) docs = argv[++i];
-    else if (out.empty() && a.rfind("--", 0) != 0) out = a;
-    else {
-      std::fprintf(stderr, "usage: mirelvaxto-mediagen <output-folder> [--docs <folder>]\n");
-      return 2;
-    }
-  }
-  if (out.empty()) {
-    std::fprintf(stderr, "usage: mirelvaxto-mediagen <output-folder> [--docs <folder>]\n");
-    return 2;
-  }
   bool ok = true;
   Song song;
   {
@@ -72,7 +58,7 @@ int main(int argc, char** argv) {
   {
     Step step("video");
     Image first;
-    ok &= writeFile(out + "/stream1.avi", encodeAvi(song, &first));
+    writeAvi(song, out + "/stream1.avi", &first);
     if (!docs.empty()) ok &= savePng(first, docs + "/video-first-frame.png");
   }
   {
@@ -92,5 +78,31 @@ int main(int argc, char** argv) {
       ok &= savePng(withoutAlpha(butterfly), docs + "/bitmap1.png");
     }
   }
-  return ok ? 0 : 1;
+  return ok;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out, docs;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--docs" && i + 1 < argc) docs = argv[++i];
+    else if (out.empty() && a.rfind("--", 0) != 0) out = a;
+    else {
+      std::fprintf(stderr, "usage: mirelvaxto-mediagen <output-folder> [--docs <folder>]\n");
+      return 2;
+    }
+  }
+  if (out.empty()) {
+    std::fprintf(stderr, "usage: mirelvaxto-mediagen <output-folder> [--docs <folder>]\n");
+    return 2;
+  }
+  try {
+    return generate(out, docs) ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "mediagen: %s\n", e.what());
+    return 1;
+  }
+}
+

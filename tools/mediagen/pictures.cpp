@@ -280,17 +280,26 @@ bool shadeIcon(double x, double y, Colour& out) {
   return true;
 }
 
+// The stored pictures are opaque everywhere: the program makes the background transparent by
+// its colour, and an opaque picture reads the same under every alpha convention.
+void makeOpaque(Image& img) {
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) img.at(x, y)[3] = 255;
+}
+
 }  // namespace
 
 Image renderBalloon() {
   Image img = renderFigure(236, 353, kBalloonBackground, shadeBalloon, 4);
   keepOffKey(img, kBalloonBackground);
+  makeOpaque(img);
   return img;
 }
 
 Image renderButterfly() {
   Image img = renderFigure(500, 390, Rgb{0, 0, 0}, shadeButterfly, 4);
   keepOffBlack(img);
+  makeOpaque(img);
   return img;
 }
 

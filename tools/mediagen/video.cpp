@@ -316,15 +316,11 @@ Image decodeFirstFrame(const std::vector<std::uint8_t>& coded) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeAvi(const Song& song, Image* firstFrame) {
+void writeAvi(const Song& song, const std::string& path, Image* firstFrame) {
   AVFormatContext* fmtRaw = nullptr;
   check(avformat_alloc_output_context2(&fmtRaw, nullptr, "avi", nullptr), "create the AVI muxer");
   std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> fmt(fmtRaw, [](AVFormatContext* f) {
-    if (f->pb) {
-      std::uint8_t* buf = nullptr;
-      avio_close_dyn_buf(f->pb, &buf);
-      av_free(buf);
-    }
+    if (f->pb) avio_closep(&f->pb);
     avformat_free_context(f);
   });
   fmt->flags |= AVFMT_FLAG_BITEXACT;   // no muxer name or other varying metadata
@@ -351,7 +347,8 @@ std::vector<std::uint8_t> encodeAvi(const Song& song, Image* firstFrame) {
   as->codecpar->bit_rate = static_cast<std::int64_t>(Song::kSampleRate) * 4 * 8;
   as->time_base = {1, Song::kSampleRate};
 
-  check(avio_open_dyn_buf(&fmt->pb), "open the output buffer");
+  // Straight to the file: the muxer goes back to fill in lengths and indexes when it ends.
+  check(avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE), "create the AVI file");
   check(avformat_write_header(fmt.get(), nullptr), "write the AVI header");
 
   const int samplesPerFrame = Song::kSampleRate / kFps;
@@ -383,13 +380,7 @@ std::vector<std::uint8_t> encodeAvi(const Song& song, Image* firstFrame) {
     write(vs, coded.data(), coded.size(), i, 1, key);
   }
   check(av_write_trailer(fmt.get()), "write the AVI index");
-
-  std::uint8_t* buf = nullptr;
-  const int size = avio_close_dyn_buf(fmt->pb, &buf);
-  fmt->pb = nullptr;
-  std::vector<std::uint8_t> out(buf, buf + size);
-  av_free(buf);
-  return out;
+  check(avio_closep(&fmt->pb), "close the AVI file");
 }
 
 }  // namespace mediagen

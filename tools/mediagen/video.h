@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "image.h"
@@ -29,9 +30,9 @@ class VideoScene {
   std::vector<std::uint8_t> mountainShade_;   // per pixel: 0 none, 1..4 facet colours
 };
 
-// The AVI file: MS Video 1 (RGB555) 880 × 700 at 50 frames per second for 30 s, with the
+// Writes the AVI file: MS Video 1 (RGB555) 880 × 700 at 50 frames per second for 30 s, with the
 // matching part of the song as 44100 Hz 16-bit stereo PCM. When firstFrame is given it receives
-// the first frame as the decoder will show it (5 bits per channel).
-std::vector<std::uint8_t> encodeAvi(const Song& song, Image* firstFrame);
+// the first frame as the decoder shows it (5 bits per channel). Throws on failure.
+void writeAvi(const Song& song, const std::string& path, Image* firstFrame);
 
 }  // namespace mediagen

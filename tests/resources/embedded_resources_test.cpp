@@ -1,0 +1,106 @@
+// The table of embedded files: every name the program asks for, with the bytes of the committed
+// media, reached through LoadResourceStream and the icon reader as the program reaches them.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/resources.h"
+#include "platform/stream.h"
+#include "resources/embedded.h"
+#include "runtime/helpers.h"
+
+namespace {
+
+class EmbeddedResources : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { platform::installResources(resources::embeddedResources()); }
+};
+
+struct Expected {
+  const char* name;
+  int type;
+  const char* file;
+};
+const Expected kExpected[] = {
+    {"STREAM0", platform::kResourceData, "stream0.mp3"},   {"STREAM1", platform::kResourceData, "stream1.avi"},
+    {"STREAM2", platform::kResourceData, "stream2.jpg"},   {"BITMAP0", platform::kResourceBitmap, "bitmap0.bmp"},
+    {"BITMAP1", platform::kResourceBitmap, "bitmap1.bmp"}, {"ASMA", platform::kResourceIconGroup, "asma.ico"},
+};
+
+std::vector<std::uint8_t> committedFile(const char* file) {
+  std::ifstream in(std::string(MIRELVAXTO_MEDIA_DIR) + "/" + file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(EmbeddedResources, TableHoldsExactlyTheCommittedMedia) {
+  const auto table = resources::embeddedResources();
+  std::set<std::string> names;
+  for (const auto& e : table) names.insert(e.name);
+  EXPECT_EQ(names.size(), std::size(kExpected));
+  std::size_t total = 0;
+  for (const Expected& e : kExpected) {
+    const auto bytes = platform::findResource(e.name, e.type);
+    const std::vector<std::uint8_t> file = committedFile(e.file);
+    ASSERT_FALSE(file.empty()) << e.file;
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), file.begin(), file.end())) << e.name << " differs from " << e.file;
+    total += bytes.size();
+  }
+  EXPECT_LT(total, 30u * 1024 * 1024) << "the media should stay small enough for a repository";
+}
+
+TEST_F(EmbeddedResources, LoadResourceStreamGivesANewStreamOfTheBytesAtPositionZero) {
+  for (const char* name : {"STREAM0", "STREAM1", "STREAM2"}) {
+    const auto bytes = platform::findResource(name, platform::kResourceData);
+    ASSERT_FALSE(bytes.empty()) << name;
+    const auto stream = LoadResourceStream(name);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->position(), 0);
+    ASSERT_EQ(stream->size(), static_cast<std::int64_t>(bytes.size()));
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), stream->bytes().begin())) << name;
+    // Each call makes its own stream: reading one leaves another at 0.
+    const auto second = LoadResourceStream(name);
+    char head[4];
+    stream->read(head, sizeof head);
+    EXPECT_EQ(second->position(), 0);
+  }
+}
+
+TEST_F(EmbeddedResources, UnknownNamesAndOtherTypesGiveEmptyStreams) {
+  for (const char* name : {"STREAM3", "", "stream0", "BITMAP0", "ASMA"}) {
+    const auto stream = LoadResourceStream(name);
+    ASSERT_NE(stream, nullptr) << name;
+    EXPECT_EQ(stream->size(), 0) << name;
+    EXPECT_EQ(stream->position(), 0) << name;
+  }
+}
+
+TEST_F(EmbeddedResources, IconHoldsTwoSizesThatQtReads) {
+  const auto bytes = platform::findResource("ASMA", platform::kResourceIconGroup);
+  ASSERT_FALSE(bytes.empty());
+  QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+  QImageReader reader(&buffer, "ico");
+  std::set<int> sizes;
+  do {
+    const QImage image = reader.read();
+    ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+    EXPECT_EQ(image.width(), image.height());
+    EXPECT_TRUE(image.hasAlphaChannel());
+    // Rounded corners are transparent, the middle is opaque.
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255);
+    sizes.insert(image.width());
+  } while (reader.jumpToNextImage());
+  EXPECT_EQ(sizes, (std::set<int>{16, 48}));
+}
+
+}  // namespace
