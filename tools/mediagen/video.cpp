@@ -28,6 +28,7 @@ constexpr int kFrames = kFps * VideoFormat::kSeconds;
 constexpr double kPi = std::numbers::pi;
 constexpr int kHorizon = 455;
 constexpr int kSunX = 440, kSunY = 372, kSunR = 150;
+constexpr int kGlowRows = 28;
 // The brightest a channel may get: the program's video buffer looks for the video's first row
 // that is not pure white, so nothing here is white.
 constexpr int kMaxChannel = 240;
@@ -255,20 +256,26 @@ Image VideoScene::frame(int index) const {
     const double z = k - phase;
     if (z < 0.2) continue;
     const double yy = kHorizon + depth / z;
-    if (yy >= H || yy - kHorizon < 6) continue;
+    if (yy >= H || yy - kHorizon < kGlowRows) continue;
     const int thick = std::clamp(static_cast<int>(3.5 / z), 1, 4);
     for (int dy = 0; dy < thick; ++dy)
       for (int x = 0; x < W; ++x) put(img, x, static_cast<int>(yy) + dy, crossLine);
   }
+  // Lines towards the vanishing point; each row spans from its crossing to the next row's, so
+  // that shallow lines stay unbroken.
   for (int i = -16; i <= 16; ++i) {
     for (int y = kHorizon; y < H; ++y) {
-      const double f = (y + 0.5 - kHorizon) / depth;
-      const double x = kSunX + i * 120 * f;
+      const double f = (y - kHorizon) / depth, next = (y + 1 - kHorizon) / depth;
+      const int a = static_cast<int>(std::floor(kSunX + i * 120 * f)), b = static_cast<int>(std::floor(kSunX + i * 120 * next));
       const int width = 1 + static_cast<int>(2 * f);
-      for (int dx = 0; dx < width; ++dx) put(img, static_cast<int>(x) + dx, y, line);
+      for (int x = std::min(a, b); x < std::max(a, b) + width; ++x) put(img, x, y, line);
     }
   }
-  for (int x = 0; x < W; ++x) put(img, x, kHorizon, line);
+  // A glow along the horizon hides where the grid lines crowd together.
+  for (int y = kHorizon; y < kHorizon + kGlowRows; ++y) {
+    const Rgb glow = lerp(rgb(236, 96, 196), ground, (y - kHorizon) / 7 / 4.0);   // flat steps of 7 rows
+    for (int x = 0; x < W; ++x) put(img, x, y, glow);
+  }
 
   // Melody notes rise from the horizon as orbs and dwindle.
   for (const LeadNote& n : song_.lead) {
