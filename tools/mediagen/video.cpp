@@ -119,7 +119,13 @@ Rgb hueColour(int pitchClass) {
 
 }  // namespace
 
-VideoScene::VideoScene(const Song& song) : song_(song), background_(W, H, 3), mountainShade_(static_cast<std::size_t>(W) * H) {
+VideoScene::VideoScene(const Song& song)
+    : song_(song), background_(W, H, 3), mountainShade_(static_cast<std::size_t>(W) * H) {
+  // The video starts with the verse, the song's second section; the chorus is the third.
+  if (song.sectionStarts.size() < 4) throw std::invalid_argument("the song has too few sections");
+  chorusStart_ = song.sectionStarts[2];
+  chorusEnd_ = song.sectionStarts[3];
+
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) put(background_, x, y, skyColour(y));
 
@@ -159,12 +165,11 @@ Image VideoScene::frame(int index) const {
   const double ts = VideoFormat::kSongOffset + t;   // song time
   Image img = background_;
 
-  double lastKick = 0, lastSnare = 0;
+  double lastKick = 0;
   lastEvent(song_.kicks, ts, &lastKick);
-  lastEvent(song_.snares, ts, &lastSnare);
   const int hats = lastEvent(song_.hats, ts, nullptr);
   const double sinceKick = ts - lastKick;
-  const bool chorus = ts >= 24.0 && ts < 40.0;
+  const bool chorus = ts >= chorusStart_ && ts < chorusEnd_;
   // The large moving surfaces (grid, searchlights, sun stripes) move every other frame: the
   // program samples the video ten times a second, and holding them for two frames spares many
   // changed blocks.
@@ -174,7 +179,7 @@ Image VideoScene::frame(int index) const {
   if (chorus) {
     for (int k = 0; k < 2; ++k) {
       const double baseX = k ? 700 : 180;
-      const double angle = -kPi / 2 + 0.55 * std::sin((tsSlow - 24) * 0.5 + k * 2.1);
+      const double angle = -kPi / 2 + 0.55 * std::sin((tsSlow - chorusStart_) * 0.5 + k * 2.1);
       const double spread = 0.07;
       for (int y = 0; y < kHorizon; ++y) {
         // The wedge between the two edge rays, crossed by this row (angles grow with x).
@@ -201,8 +206,8 @@ Image VideoScene::frame(int index) const {
 
   // Shooting stars at the start of each chorus bar.
   if (chorus) {
-    const int bar = static_cast<int>(std::floor((ts - 24) / song_.barSeconds));
-    const double age = ts - 24 - bar * song_.barSeconds;
+    const int bar = static_cast<int>(std::floor((ts - chorusStart_) / song_.barSeconds));
+    const double age = ts - chorusStart_ - bar * song_.barSeconds;
     if (age < 0.7) {
       Random rng(0x5368ull + static_cast<std::uint64_t>(bar));
       const double x0 = rng.range(100, 780), y0 = rng.range(30, 150), dir = rng.uniform() < 0.5 ? -1 : 1;
@@ -250,7 +255,9 @@ Image VideoScene::frame(int index) const {
   for (int y = kHorizon; y < H; ++y)
     for (int x = 0; x < W; ++x) put(img, x, y, ground);
   const double depth = H - kHorizon;
-  const double travelled = tsSlow < 24 ? (tsSlow - 8) * 0.8 : 16 * 0.8 + (tsSlow - 24) * 1.1;
+  // The grid runs faster in the chorus.
+  const double verse = std::min(tsSlow, chorusStart_) - VideoFormat::kSongOffset;
+  const double travelled = verse * 0.8 + std::max(0.0, tsSlow - chorusStart_) * 1.1;
   const double phase = travelled - std::floor(travelled);
   for (int k = 1; k < 60; ++k) {
     const double z = k - phase;

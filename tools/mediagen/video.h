@@ -25,6 +25,7 @@ class VideoScene {
 
  private:
   const Song& song_;
+  double chorusStart_ = 0, chorusEnd_ = 0;   // song time
   Image background_;                 // sky with its stars unlit
   std::vector<int> ridgeBack_, ridgeFront_;
   std::vector<std::uint8_t> mountainShade_;   // per pixel: 0 none, 1..4 facet colours
