@@ -1,0 +1,85 @@
+// Per-picture times of the blur, glow and negative, and of a plain copy for scale.
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_pictures.h"
+#include "elements/image/blur.h"
+#include "elements/image/glow.h"
+#include "elements/image/negative.h"
+
+namespace {
+
+using platform::Bitmap;
+
+void setLabel(benchmark::State& state) { state.SetLabel(effect_loops::SimdLevelName(effect_loops::BestSimdLevel())); }
+
+// The display's blur of a whole 1920 x 1080 frame; the argument is the strength (sigma).
+void Blur1080p(benchmark::State& state) {
+  const Bitmap source = bench_pictures::RandomDevice(1920, 1080);
+  Bitmap result;
+  for (auto _ : state) {
+    ParallelGaussianBlur(source, result, static_cast<double>(state.range(0)));
+    benchmark::DoNotOptimize(result.bits());
+  }
+  setLabel(state);
+}
+BENCHMARK(Blur1080p)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One mosaic tile of a 1080p frame cut 6 x 6: one thread.
+void BlurTile320x180(benchmark::State& state) {
+  const Bitmap source = bench_pictures::RandomDevice(320, 180);
+  Bitmap result;
+  for (auto _ : state) {
+    ParallelGaussianBlur(source, result, static_cast<double>(state.range(0)));
+    benchmark::DoNotOptimize(result.bits());
+  }
+  setLabel(state);
+}
+BENCHMARK(BlurTile320x180)->Arg(5)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The display's glow (divisor 1, key white).
+void Glow1080p(benchmark::State& state) {
+  const Bitmap source = bench_pictures::RandomDevice(1920, 1080);
+  Bitmap result;
+  for (auto _ : state) {
+    GlowPicture(source, result, 1, 0xFFFFFF);
+    benchmark::DoNotOptimize(result.bits());
+  }
+  setLabel(state);
+}
+BENCHMARK(Glow1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The glow with a divisor other than 1 (real division per channel).
+void GlowDivisor3_1080p(benchmark::State& state) {
+  const Bitmap source = bench_pictures::RandomDevice(1920, 1080);
+  Bitmap result;
+  for (auto _ : state) {
+    GlowPicture(source, result, 3, 0xFFFFFF);
+    benchmark::DoNotOptimize(result.bits());
+  }
+  setLabel(state);
+}
+BENCHMARK(GlowDivisor3_1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Negative1080p(benchmark::State& state) {
+  const Bitmap source = bench_pictures::RandomDevice(1920, 1080);
+  Bitmap result;
+  for (auto _ : state) {
+    NegativePicture(source, result);
+    benchmark::DoNotOptimize(result.bits());
+  }
+  setLabel(state);
+}
+BENCHMARK(Negative1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A plain copy of the same picture into a picture of the same size: the yardstick of the negative.
+void Copy1080p(benchmark::State& state) {
+  const Bitmap source = bench_pictures::RandomDevice(1920, 1080);
+  Bitmap result(1920, 1080);
+  for (auto _ : state) {
+    result = source;
+    benchmark::DoNotOptimize(result.bits());
+  }
+}
+BENCHMARK(Copy1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// The inner loops of the picture effects (blur, glow, negative), built once per instruction set
+// and chosen at run time. Every variant gives the same bytes: the loops vectorise across pixels
+// and keep, per pixel, the exact arithmetic of the plain formulas.
+#include <cstddef>
+#include <cstdint>
+
+namespace effect_loops {
+
+enum class SimdLevel : std::uint8_t {
+  Portable,  // 16-byte vectors (SSE2 on x86-64)
+  Avx2,      // 32-byte vectors, AVX2 and FMA
+  Avx512,    // 64-byte vectors, AVX-512 F/BW/VL/DQ
+};
+
+// Every convolution output block covers this many elements at most; buffers handed to
+// convolve() carry this much slack (see there).
+constexpr std::size_t kBlock = 64;
+
+struct Loops {
+  // out[j] = the blur's channel rule applied to sum_{t=0}^{taps-1} weights[t] * src[j + (taps-1-t) * stride]
+  // for j < count: the sum is formed in that order of t with 64-bit reals, then 0 below 0, 255 at
+  // 255 or more, otherwise truncated toward zero. src is read up to index
+  // roundUp(count, kBlock) - 1 + (taps - 1) * stride and out written up to roundUp(count, kBlock) - 1.
+  void (*convolve)(const double* src, std::ptrdiff_t stride, std::size_t count, const double* weights,
+                   int taps, std::uint8_t* out);
+  // out[i] = in[i] as a real, i < n.
+  void (*widenBytes)(const std::uint8_t* in, std::size_t n, double* out);
+  // 4-byte pixels (B, G, R, X) to 3-byte pixels (B, G, R); out is written up to 3n + 3.
+  void (*compressBgr32)(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
+  // 3-byte pixels to 4-byte pixels with the fourth byte 0xFF; in is read up to 3n - 1 only.
+  void (*expandBgr24)(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
+  // Darkness of n 4-byte pixels: 0 when B, G, R equal the key's exactly, otherwise
+  // 255 - (B + G + R) div 3. key holds B | G << 8 | R << 16.
+  void (*darkness)(const std::uint8_t* in, std::size_t n, std::uint32_t key, std::uint16_t* out);
+  // sums[i] += add[i] - sub[i], i < n (whole-number, never below 0 in use).
+  void (*addSubRows)(std::uint16_t* sums, const std::uint16_t* add, const std::uint16_t* sub, std::size_t n);
+  // mean[i] = (sums[i] + ... + sums[i + 4]) div cells, i < n; cells 1 .. 25.
+  void (*boxMean)(const std::uint16_t* sums, std::size_t n, int cells, std::uint32_t* mean);
+  // Each of B, G, R of n 4-byte pixels becomes min(255, v + mean[i]) (divisor 1).
+  void (*brighten)(const std::uint8_t* in, const std::uint32_t* mean, std::size_t n, std::uint8_t* out);
+  // Each of B, G, R becomes v + mean[i] / divisor as a real, rounded to nearest with halves to
+  // even, limited to 0 .. 255 (divisor not 0).
+  void (*brightenDivided)(const std::uint8_t* in, const std::uint32_t* mean, std::size_t n, double divisor,
+                          std::uint8_t* out);
+  // 4-byte pixels inverted bit for bit, the fourth byte set to 0xFF; in may equal out.
+  void (*negate)(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
+};
+
+// The best level this processor runs, and whether it runs a given one.
+SimdLevel BestSimdLevel();
+bool SimdLevelSupported(SimdLevel level);
+const char* SimdLevelName(SimdLevel level);
+// The loops of a level; an unsupported level falls back to the best supported one below it.
+const Loops& LoopsFor(SimdLevel level);
+
+// Per instruction set, defined in effect_loops_<set>.cpp.
+const Loops& PortableLoops();
+const Loops& Avx2Loops();
+const Loops& Avx512Loops();
+
+}  // namespace effect_loops

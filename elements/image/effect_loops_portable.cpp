@@ -1,0 +1,10 @@
+// The effect loops on 16-byte vectors: the baseline every x86-64 processor runs (SSE2), and plain
+// generic vectors elsewhere.
+#include <cstddef>
+#include <cstdint>
+
+#include "elements/image/effect_loops.h"
+
+#define MIREL_VECTOR_BYTES 16
+#define MIREL_LOOPS_NAME PortableLoops
+#include "elements/image/effect_loops_impl.h"
