@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <dlfcn.h>
+
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -54,6 +56,21 @@ TEST_F(EmbeddedResources, TableHoldsExactlyTheCommittedMedia) {
     total += bytes.size();
   }
   EXPECT_LT(total, 30u * 1024 * 1024) << "the media should stay small enough for a repository";
+}
+
+// The files are part of the program image itself, not read from beside it: their bytes lie in
+// the same loaded object as this test's own code.
+TEST_F(EmbeddedResources, BytesLieInsideTheProgramImage) {
+  Dl_info self{};
+  ASSERT_NE(dladdr(reinterpret_cast<const void*>(&committedFile), &self), 0);
+  for (const Expected& e : kExpected) {
+    const auto bytes = platform::findResource(e.name, e.type);
+    ASSERT_FALSE(bytes.empty()) << e.name;
+    Dl_info where{};
+    ASSERT_NE(dladdr(bytes.data(), &where), 0) << e.name << " is not in a loaded object";
+    EXPECT_EQ(where.dli_fbase, self.dli_fbase) << e.name;
+    EXPECT_STREQ(where.dli_fname, self.dli_fname) << e.name;
+  }
 }
 
 TEST_F(EmbeddedResources, LoadResourceStreamGivesANewStreamOfTheBytesAtPositionZero) {
