@@ -202,6 +202,14 @@ void Window::Impl::applyPalette() {
       pal.setColor(QPalette::Base, bg);
       pal.setColor(QPalette::Text, fg);
       break;
+    case WindowKind::CheckBox:
+    case WindowKind::RadioButton:
+      // Qt paints these over their Button role.
+      pal.setColor(QPalette::Button, bg);
+      pal.setColor(QPalette::Window, bg);
+      pal.setColor(QPalette::WindowText, fg);
+      pal.setColor(QPalette::ButtonText, fg);
+      break;
     default:
       pal.setColor(QPalette::Window, bg);
       pal.setColor(QPalette::WindowText, fg);

@@ -1,5 +1,6 @@
 // Labels, buttons, check boxes, radio groups and panel bevels.
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -79,7 +80,9 @@ TEST_F(ControlsTest, CheckBoxFiresBothEventsWithNewState) {
   THICheckBox box(&host);
   place(box, 5, 5, 120, 20);
   box.Caption = "свечение";
+  box.Color = 0x00808000;  // teal
   box.setup();
+  EXPECT_EQ(platform::windowPixel(box.window()->handle(), 118, 1), 0x00808000u);
   Recorder events;
   box.onClick = to<&Recorder::doIn>(&events);
   box.onCheck = to<&Recorder::doIn>(&events);
@@ -177,6 +180,63 @@ TEST_F(ControlsTest, PanelBevelPixels) {
   // Face.
   EXPECT_EQ(px(3, 3), face);
   EXPECT_EQ(px(16, 12), face);
+}
+
+}  // namespace
+
+namespace {
+using namespace wintest;
+
+class WindowBaseTest : public WindowTest {};
+
+TEST_F(WindowBaseTest, DoubleClickReportsTheButton) {
+  platform::Form host;
+  host.setBounds(0, 0, 200, 200);
+  host.setVisible(true);
+  THIPanel panel(&host);
+  panel.FWidth = 100;
+  panel.FHeight = 100;
+  panel.setup();
+  Recorder clicks;
+  panel.onDoubleClick = to<&Recorder::doIn>(&clicks);
+  QWidget* w = platform::qtWidget(*panel.window());
+  QTest::mouseDClick(w, Qt::LeftButton);
+  QTest::mouseDClick(w, Qt::RightButton);
+  QTest::mouseDClick(w, Qt::MiddleButton);
+  EXPECT_EQ(clicks.ints(), (std::vector<std::int32_t>{0, 1, 2}));
+}
+
+TEST_F(WindowBaseTest, FontsMapToInstalledFaces) {
+  struct Row {
+    const char* name;
+    std::uint8_t style;
+    const char* family;
+    bool bold, italic, underline, strikeOut;
+  } rows[] = {
+      {"MS Sans Serif", 0, "Liberation Sans", false, false, false, false},
+      {"Impact", 0, "Liberation Sans Narrow", true, false, false, false},
+      {"Courier New", 1, "Liberation Mono", true, false, false, false},
+      {"Tahoma", 2 | 4 | 8, "DejaVu Sans", false, true, true, true},
+  };
+  platform::Form host;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    THILabel label(&host);
+    label.Font = MakeFont(r.name, 12, r.style, 0x00FF0000, 204);
+    label.Caption = "Шрифт";
+    label.setup();
+    const QFont f = platform::qtWidget(*label.window())->font();
+    EXPECT_EQ(f.family().toStdString(), r.family);
+    EXPECT_EQ(f.pointSize(), 12);
+    EXPECT_EQ(f.bold(), r.bold);
+    EXPECT_EQ(f.italic(), r.italic);
+    EXPECT_EQ(f.underline(), r.underline);
+    EXPECT_EQ(f.strikeOut(), r.strikeOut);
+    // The face resolves to an installed font of that family.
+    EXPECT_EQ(QFontInfo(f).family().toStdString(), r.family);
+    const QColor text = platform::qtWidget(*label.window())->palette().color(QPalette::WindowText);
+    EXPECT_EQ(text, QColor(0, 0, 255));
+  }
 }
 
 }  // namespace
