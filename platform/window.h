@@ -137,7 +137,8 @@ bool copyWindowRect(Handle handle, int x, int y, int w, int h, Bitmap& dest, int
 // One pixel of a window's client area, composed the same way; kInvalidColor outside it or for an
 // unknown handle.
 Color windowPixel(Handle handle, int x, int y);
-// The surface to draw on for a handle; nullptr when the window has none (controls, unknown).
+// The surface to draw on for a handle; nullptr when the window has none (controls, the screen,
+// unknown handles).
 Bitmap* windowSurface(Handle handle);
 // Shows what was drawn on a window's surface.
 void updateWindow(Handle handle);
