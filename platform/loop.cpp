@@ -53,54 +53,46 @@ void processEventsFor(std::chrono::milliseconds time) {
 
 namespace {
 
-// The queue of calls for the main thread. Each call posts one payload-free event to a receiver on
-// the main thread, and each such event runs every call queued so far, oldest first. The calls
-// themselves never pass through Qt: our own lock hands them over, so the hand-off is one that
-// thread checkers can see (Qt is not built for them).
-class MainCalls : public QObject {
- public:
-  void post(std::function<void()> fn) {
+// The calls for the main thread. Each call posts one payload-free event to a receiver on the main
+// thread, and each such event runs every call queued so far, oldest first. The calls themselves
+// never pass through Qt: this lock hands them over, so the hand-off is one that thread checkers
+// can see (Qt is not built for them). Static storage, made before any thread starts.
+std::mutex g_callsMutex;
+std::deque<std::function<void()>> g_calls;
+
+void runQueuedCalls() {
+  // One at a time: a call may run a nested loop that takes the next calls meanwhile.
+  for (;;) {
+    std::function<void()> call;
     {
-      std::lock_guard lock(mutex_);
-      queue_.push_back(std::move(fn));
+      std::lock_guard lock(g_callsMutex);
+      if (g_calls.empty()) return;
+      call = std::move(g_calls.front());
+      g_calls.pop_front();
     }
-    QCoreApplication::postEvent(this, new QEvent(eventType()));
+    call();
   }
+}
 
+class MainCallReceiver : public QObject {
  protected:
-  void customEvent(QEvent*) override {
-    // One at a time: a call may run a nested loop that takes the next calls meanwhile.
-    for (;;) {
-      std::function<void()> call;
-      {
-        std::lock_guard lock(mutex_);
-        if (queue_.empty()) return;
-        call = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      call();
-    }
-  }
-
- private:
-  static QEvent::Type eventType() {
-    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-  }
-
-  std::mutex mutex_;
-  std::deque<std::function<void()>> queue_;
+  void customEvent(QEvent*) override { runQueuedCalls(); }
 };
+
+QEvent::Type mainCallEvent() {
+  static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
 
 // Made by the first call from whatever thread, then handed to the main thread. Lives as long as
 // the process.
-MainCalls* mainCalls(QCoreApplication* app) {
-  static MainCalls* calls = [app] {
-    auto* c = new MainCalls;
-    c->moveToThread(app->thread());
-    return c;
+QObject* mainCallReceiver(QCoreApplication* app) {
+  static QObject* receiver = [app] {
+    auto* r = new MainCallReceiver;
+    r->moveToThread(app->thread());
+    return r;
   }();
-  return calls;
+  return receiver;
 }
 
 }  // namespace
@@ -108,7 +100,13 @@ MainCalls* mainCalls(QCoreApplication* app) {
 void postToMain(std::function<void()> fn) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || !fn) return;
-  mainCalls(app)->post(std::move(fn));
+  QObject* receiver = mainCallReceiver(app);
+  auto* wake = new QEvent(mainCallEvent());  // made before the lock hands the call over
+  {
+    std::lock_guard lock(g_callsMutex);
+    g_calls.push_back(std::move(fn));
+  }
+  QCoreApplication::postEvent(receiver, wake);
 }
 
 struct StopToken::State {
