@@ -25,14 +25,14 @@ double segmentDistance(double px, double py, double ax, double ay, double bx, do
 }
 
 // Light on a sphere-like surface with normal (nx, ny, nz), from the upper left, with a highlight.
-double diffuseLight(double nx, double ny, double nz, double& specular) {
+double diffuseLight(double nx, double ny, double nz, double& highlight) {
   const double n = std::sqrt(nx * nx + ny * ny + nz * nz);
   nx /= n, ny /= n, nz /= n;
   const double lx = -0.5, ly = -0.6, lz = 0.62;
   const double d = std::max(0.0, nx * lx + ny * ly + nz * lz);
   // Highlight (Blinn): the half-way direction between the light and the viewer (0, 0, 1).
   const double hx = lx, hy = ly, hz = lz + 1, hn = std::sqrt(hx * hx + hy * hy + hz * hz);
-  specular = 0.45 * std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hn), 60);
+  highlight = 0.45 * std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hn), 60);
   return 0.3 + 0.72 * d;
 }
 
@@ -60,9 +60,9 @@ bool shadeBalloon(double x, double y, Colour& out) {
     const double u = (x - cx) / half;                       // -1 .. 1 across
     const double v = (y - kBalloonCy) / (kMouthY - kBalloonCy + kBalloonR);
     const double nz = std::sqrt(std::max(0.0, 1 - u * u));
-    double spec = 0;
+    double highlight = 0;
     const double ny = y < kBalloonCy ? (y - kBalloonCy) / kBalloonR : 0.35 * v;
-    const double light = diffuseLight(u * 0.95, ny, nz, spec);
+    const double light = diffuseLight(u * 0.95, ny, nz, highlight);
     const double phi = std::asin(std::clamp(u, -1.0, 1.0));  // longitude
     const int gore = static_cast<int>(std::floor((phi + kPi / 2) / (kPi / 9)));
     static const Colour gores[3] = {{222, 40, 52}, {250, 196, 40}, {236, 104, 28}};
@@ -81,7 +81,7 @@ bool shadeBalloon(double x, double y, Colour& out) {
     if (seam > 0.93) base = scale(base, 0.78);
     // Darker skirt near the mouth.
     base = scale(base, 1 - 0.25 * smoothstep(kMouthY - 30, kMouthY, y));
-    out = add(scale(base, light), scale(Colour{255, 250, 235}, 0.75 * spec));
+    out = add(scale(base, light), scale(Colour{255, 250, 235}, 0.75 * highlight));
     return true;
   }
   // Burner glow under the mouth.
@@ -199,16 +199,16 @@ bool shadeButterfly(double x, double y, Colour& out) {
   const double thorax = std::hypot(bx / 12.5, (by + 40) / 34);
   const double abdomen = std::hypot(bx / 9.5, (by - 48) / 82);
   if (head < 13 || thorax < 1 || abdomen < 1) {
-    double spec = 0;
+    double highlight = 0;
     const double nx = std::clamp(bx / 13, -1.0, 1.0);
-    const double light = diffuseLight(nx, -0.2, std::sqrt(1 - nx * nx), spec);
+    const double light = diffuseLight(nx, -0.2, std::sqrt(1 - nx * nx), highlight);
     Colour c{78, 56, 46};
     if (abdomen < 1 && by > -10) {
       const double ring = std::fmod(by + 200, 14);
       if (ring < 3) c = {118, 88, 60};
     }
     if (head < 13 && std::hypot(std::abs(bx) - 6, by + 81) < 4) c = {20, 16, 24};
-    out = add(scale(c, light), scale(Colour{255, 240, 220}, 0.5 * spec));
+    out = add(scale(c, light), scale(Colour{255, 240, 220}, 0.5 * highlight));
     return true;
   }
   // Antennae: gently curved lines with club ends.
@@ -219,7 +219,7 @@ bool shadeButterfly(double x, double y, Colour& out) {
       out = {70, 46, 40};
       return true;
     }
-    // The curve x = 6 + 50 s^1.6, y = -86 - 82 s, s in 0..1: distance by sampling.
+    // The curve x = 6 + 50 s^1.6, y = -86 - 82 s, s in 0..1; the test is on the horizontal distance to it.
     if (sx > 0 && sx < 62 && by < -84 && by > -172) {
       const double s = std::clamp((-86 - by) / 82, 0.0, 1.0);
       const double curveX = 6 + 50 * std::pow(s, 1.6);
