@@ -24,6 +24,16 @@ int threadSerial() {
   return serial;
 }
 
+// Waits, without running the loop, until pred holds or the time is up.
+bool waitWithoutLoop(const std::function<bool()>& pred, std::chrono::milliseconds limit = 10s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() >= end) return pred();
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 // Records cycles and synchronised cycles from any thread, in order.
 class CycleProbe : public TElement {
  public:
@@ -91,9 +101,7 @@ class ThreadTest : public ::testing::Test {
 TEST_F(ThreadTest, OnceIgnoresARunWhileTheCycleIsPending) {
   THIThread& t = make(5, 1);
   std::atomic<bool> release{false};
-  probe.OnCycle = [&] {
-    while (!release) std::this_thread::yield();
-  };
+  probe.OnCycle = [&] { waitWithoutLoop([&] { return release.load(); }); };
   t.doRun(none, 0);
   ASSERT_TRUE(test_support::runLoopUntil([&] { return probe.cycles == 1; }, 10s));
   t.doRun(none, 0);  // the first worker is still in its cycle
@@ -175,7 +183,7 @@ TEST_F(ThreadTest, StopEndsTheRunAfterItsCycle) {
 TEST_F(ThreadTest, HaltWhileTheWorkerWaitsForTheMainThread) {
   THIThread& t = make(0, 0, true);
   t.doRun(none, 0);
-  while (probe.cycles == 0) std::this_thread::yield();
+  ASSERT_TRUE(waitWithoutLoop([&] { return probe.cycles == 1; }));
   std::this_thread::sleep_for(20ms);  // by now it waits for the main thread
   t.doHalt(none, 0);
   EXPECT_EQ(t.Worker, nullptr);
