@@ -1,0 +1,27 @@
+#include "elements/image/THIImg_AlphaBmp.h"
+
+void THIImg_AlphaBmp::doDraw(TData& value, std::uint16_t) {
+  const TData kept = value;
+  if (!takeTarget(value)) {
+    releaseTarget();
+    return;
+  }
+  const platform::Bitmap* picture = ReadBitmap(value, Picture, nullptr);
+  if (picture && !picture->empty()) {
+    Working = *picture;
+    Working.convert(platform::PixelFormat::Bgra32);
+    readPosition(value, Working.width(), Working.height());
+    const platform::AlphaMode mode = PerPixelAlpha == 1 ? platform::AlphaMode::PerPixel : platform::AlphaMode::Constant;
+    if (Surface) {
+      if (DrawSource == 2) {
+        platform::alphaBlend(*Surface, platform::Rect{Scaled.x1, Scaled.y1, Scaled.width, Scaled.height}, Working,
+                             platform::Rect{0, 0, Working.width(), Working.height()}, ConstantAlpha, mode);
+      } else {
+        platform::alphaBlend(*Surface, platform::Point{Unscaled.x1, Unscaled.y1}, Working, ConstantAlpha, mode);
+      }
+      markDrawn();
+    }
+  }
+  releaseTarget();
+  ChainValue(value, onDraw, kept);
+}

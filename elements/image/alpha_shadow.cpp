@@ -1,0 +1,107 @@
+#include "elements/image/alpha_shadow.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "elements/image/effect_loops.h"
+
+using platform::Bitmap;
+using platform::PixelFormat;
+
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+constexpr std::uint32_t kColourBits = 0x00FFFFFFu;
+
+// Keys n 4-byte pixels (B, G, R, X): the key colour becomes 0 (transparent black), every other
+// colour keeps its bytes with alpha 255. in may equal out. Returns the number of key pixels.
+std::size_t keyRow(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint32_t key) {
+  std::size_t keys = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint32_t v;
+    std::memcpy(&v, in + 4 * i, 4);
+    v &= kColourBits;
+    const bool isKey = v == key;
+    keys += isKey;
+    v = isKey ? 0u : (v | kOpaque);
+    std::memcpy(out + 4 * i, &v, 4);
+  }
+  return keys;
+}
+
+// The place range [first, last) along one side of length n that a copy shifted by `shift` covers.
+struct Cover {
+  int first = 0;
+  int last = 0;
+};
+Cover shiftedCover(std::int32_t shift, int n) {
+  const std::int64_t first = std::max<std::int64_t>(0, shift);
+  const std::int64_t last = std::min<std::int64_t>(n, std::int64_t{n} + shift);
+  if (first >= last) return {};
+  return {static_cast<int>(first), static_cast<int>(last)};
+}
+
+// The shadow: alpha of every key pixel of result (a keyed picture) from the blurred silhouette.
+void layShadow(const ShadowSettings& settings, Bitmap& result, const BlurOptions& blur) {
+  const int w = result.width(), h = result.height();
+  // The silhouette: the inverted mask (white where the picture is opaque, black where it is
+  // key-coloured, which is just the keyed picture's alpha byte) at (ShiftX, ShiftY) on black.
+  // Places the shifted mask does not reach hold no silhouette and stay black.
+  Bitmap silhouette(w, h, PixelFormat::Bgr24);
+  const Cover cols = shiftedCover(settings.ShiftX, w), rows = shiftedCover(settings.ShiftY, h);
+  for (int y = rows.first; y < rows.last; ++y) {
+    const std::uint8_t* keyed = result.row(y - settings.ShiftY);
+    std::uint8_t* out = silhouette.row(y);
+    for (int x = cols.first; x < cols.last; ++x) {
+      const std::uint8_t v = keyed[4 * (x - settings.ShiftX) + 3];
+      out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = v;
+    }
+  }
+  Bitmap blurred;
+  ParallelGaussianBlur(silhouette, blurred, settings.Blur, blur);
+  if (blurred.width() != w || blurred.height() != h) return;  // no room for the blur's picture
+  const int opacity = settings.Opacity;
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* shade = blurred.row(y);
+    std::uint8_t* out = result.row(y);
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, out + 4 * x, 4);
+      if (v == 0) out[4 * x + 3] = static_cast<std::uint8_t>(shade[3 * x] * opacity / 255);
+    }
+  }
+}
+
+}  // namespace
+
+void AlphaShadowPicture(const Bitmap& picture, const ShadowSettings& settings, Bitmap& result,
+                        const BlurOptions& blur) {
+  if (&picture == &result || picture.format() == PixelFormat::Indexed8) {
+    const Bitmap copy = picture.format() == PixelFormat::Indexed8 ? picture.converted(PixelFormat::Device) : picture;
+    AlphaShadowPicture(copy, settings, result, blur);
+    return;
+  }
+  const int w = picture.width(), h = picture.height();
+  if (picture.empty()) {
+    result = Bitmap();
+    return;
+  }
+  if (result.width() != w || result.height() != h || result.format() != PixelFormat::Bgra32) {
+    if (!result.create(w, h, PixelFormat::Bgra32)) return;
+  }
+  const std::uint32_t key = platform::BlueOf(settings.Key) | (platform::GreenOf(settings.Key) << 8) |
+                            (static_cast<std::uint32_t>(platform::RedOf(settings.Key)) << 16);
+  const effect_loops::Loops& loops = effect_loops::LoopsFor(blur.Level);
+  const std::size_t n = static_cast<std::size_t>(w);
+  std::size_t keys = 0;
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* out = result.row(y);
+    const std::uint8_t* in = picture.row(y);
+    if (picture.format() == PixelFormat::Bgr24) {
+      loops.expandBgr24(in, n, out);
+      in = out;
+    }
+    keys += keyRow(in, out, n, key);
+  }
+  if (settings.Blur != 0 && settings.Opacity != 0 && keys > 0) layShadow(settings, result, blur);
+}

@@ -1,0 +1,353 @@
+// Picture rotation against a plain reference written step by step from the rotation's
+// definition, on random pictures of many sizes and angles; the sizes and corners the moving
+// pictures rely on; and the element's reads, fallbacks and results.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "elements/image/THIImg_Rotate.h"
+#include "elements/image/rotate.h"
+#include "platform/window.h"
+#include "tests/effects/effects_fixtures.h"
+#include "tests/support/probes.h"
+
+namespace {
+
+using namespace effects_fixtures;
+using platform::Color;
+using platform::MakeColor;
+using probes::Recorder;
+using probes::Source;
+using probes::toRecorder;
+
+// Sends a value to a work point through the fire routine, as a linked event would.
+template <auto Op, class E>
+void send(E& element, TData value) {
+  FireEvent(to<Op>(&element), value);
+}
+
+// ---- The reference: slow and obvious -----------------------------------------------------------
+namespace ref {
+
+int nearest(double v) { return static_cast<int>(std::nearbyint(v)); }  // halves to even
+
+double normalise(double a) {
+  while (a >= 360) a = a - 360;
+  while (a < 0) a = a + 360;
+  return a;
+}
+
+// One quarter turn clockwise: source pixel (x, y) goes to (H - 1 - y, x).
+Bitmap quarterTurn(const Bitmap& s) {
+  const int w = s.width(), h = s.height();
+  Bitmap out(h, w, PixelFormat::Bgr24);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) out.setPixel(h - 1 - y, x, s.pixel(x, y));
+  return out;
+}
+
+Bitmap rotate(const Bitmap& picture, double angle, Color back) {
+  const Bitmap source = picture.converted(PixelFormat::Bgr24);
+  const int W = source.width(), H = source.height();
+  const double a = normalise(angle);
+  const int r = nearest(a);
+  if (r == 0) return source;
+  if (r == 90) return quarterTurn(source);
+  if (r == 180) return quarterTurn(quarterTurn(source));
+  if (r == 270) return quarterTurn(quarterTurn(quarterTurn(source)));
+
+  const double theta = a * std::numbers::pi / 180;
+  const double c = std::cos(theta), s = std::sin(theta);
+  int dx, dy, NW, NH;
+  if (a <= 90) {
+    dx = nearest(-H * s);
+    NW = std::abs(dx) + nearest(W * c);
+    dy = 0;
+    NH = nearest(W * s + H * c);
+  } else if (a <= 180) {
+    dx = nearest(W * c - H * s);
+    NW = std::abs(dx);
+    dy = nearest(H * c);
+    NH = std::abs(dy) + nearest(W * s);
+  } else if (a <= 270) {
+    dx = nearest(W * c);
+    NW = std::abs(dx) + nearest(-H * s);
+    dy = nearest(W * s + H * c);
+    NH = std::abs(dy);
+  } else {
+    dx = 0;
+    NW = nearest(W * c - H * s);
+    dy = nearest(W * s);
+    NH = std::abs(dy) + nearest(H * c);
+  }
+  Bitmap result(NW, NH + 2, PixelFormat::Bgr24);
+  for (int y = 0; y < NH + 2; ++y)
+    for (int x = 0; x < NW; ++x) result.setPixel(x, y, back);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const int col = nearest(x * c - y * s - dx);
+      const int row = nearest(x * s + y * c - dy);
+      const Color p = source.pixel(x, y);
+      if (col >= 0 && col < NW && row >= 0 && row < NH + 2) result.setPixel(col, row, p);
+      if (col >= 0 && col < NW && row + 1 >= 0 && row + 1 < NH + 2) result.setPixel(col, row + 1, p);
+    }
+  return result;
+}
+
+}  // namespace ref
+
+Bitmap rotated(const Bitmap& source, double angle, Color back) {
+  Bitmap result;
+  EXPECT_TRUE(RotatePicture(source, angle, back, result));
+  return result;
+}
+
+// ---- Exactness ---------------------------------------------------------------------------------
+
+// Angles in every quadrant, near each quarter turn on both sides of the rounding, near the
+// quadrant borders, the moving pictures' steps, and angles outside [0, 360).
+const std::vector<double>& Angles() {
+  static const std::vector<double> angles = {
+      6,     45,    30.25, 0.5000001, 89.4,  89.5,   90.5,  90.6,  91,    135,   179.4,
+      179.5, 180.5, 200,   225,       269.4, 270.6,  300,   315,   353,   359.4, 359.5,
+      359.6, -6,    -45,   366,       725.5, -359.9, 1e-9,  1000.125};
+  return angles;
+}
+
+TEST(Rotate, IdenticalBytesToTheReferenceForEverySizeAndAngle) {
+  std::uint32_t seed = 700;
+  std::vector<Size> sizes = Sizes();
+  sizes.push_back({200, 200});
+  sizes.push_back({236, 353});
+  for (Size size : sizes) {
+    const Bitmap source = RandomPicture(size.width, size.height, seed++);
+    for (double angle : Angles()) {
+      SCOPED_TRACE(Name(size) + " at " + std::to_string(angle));
+      const Color back = MakeColor(seed % 256, 17, 200);
+      ASSERT_TRUE(SameBytes(ref::rotate(source, angle, back), rotated(source, angle, back)));
+    }
+  }
+}
+
+TEST(Rotate, RandomAnglesOnOddSizes) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> anyAngle(-720, 720);
+  for (int i = 0; i < 40; ++i) {
+    const int w = 1 + static_cast<int>(random() % 97), h = 1 + static_cast<int>(random() % 97);
+    const double angle = anyAngle(random);
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(angle));
+    const Bitmap source = RandomPicture(w, h, 900 + i);
+    ASSERT_TRUE(SameBytes(ref::rotate(source, angle, 0x123456), rotated(source, angle, 0x123456)));
+  }
+}
+
+TEST(Rotate, EveryLayoutIsTurnedByItsColours) {
+  std::uint32_t seed = 40;
+  for (PixelFormat format : {PixelFormat::Device, PixelFormat::Bgr24, PixelFormat::Bgra32, PixelFormat::Indexed8}) {
+    SCOPED_TRACE(int(format));
+    const Bitmap source = RandomPicture(37, 23, seed++, format);
+    for (double angle : {0.0, 90.0, 180.0, 270.0, 6.0, 200.0}) {
+      ASSERT_TRUE(SameBytes(ref::rotate(source, angle, 0xFF00FF), rotated(source, angle, 0xFF00FF)));
+    }
+  }
+}
+
+// The remainder the rotation takes equals what subtracting or adding 360 gives wherever that
+// ends, and is still a remainder in [0, 360] where it would run forever.
+TEST(Rotate, NormalisedAngleIsTheRepeatedSubtraction) {
+  for (double a : {0.0, -0.0, 359.999, 360.0, 720.0, -360.0, -1.0, -1e-20, 1e-300, 12345.678, -98765.4321, 5e5 + 0.1,
+                   -7e5 - 0.3, 1.0 / 3.0 - 3600}) {
+    SCOPED_TRACE(a);
+    EXPECT_EQ(ref::normalise(a), NormaliseAngle(a));
+  }
+  for (double huge : {1e17, -1e17, 1e300, -1e300, 9007199254740993.0}) {
+    const double a = NormaliseAngle(huge);
+    EXPECT_GE(a, 0.0);
+    EXPECT_LE(a, 360.0);
+    EXPECT_EQ(a, std::fmod(std::fmod(huge, 360.0) + 360.0, 360.0));
+  }
+  EXPECT_EQ(0.0, NormaliseAngle(std::nan("")));
+  EXPECT_EQ(0.0, NormaliseAngle(INFINITY));
+  EXPECT_EQ(0.0, NormaliseAngle(-INFINITY));
+}
+
+// ---- The cases the moving pictures meet ----------------------------------------------------------
+
+TEST(Rotate, SixDegreesOnTwoHundredSquareGives220x222WithBackgroundCorners) {
+  const Bitmap source = RandomPicture(200, 200, 5);
+  constexpr Color back = MakeColor(48, 148, 224);
+  const Bitmap result = rotated(source, 6, back);
+  EXPECT_EQ(220, result.width());
+  EXPECT_EQ(222, result.height());
+  EXPECT_EQ(PixelFormat::Bgr24, result.format());
+  for (auto [x, y] : {std::pair{0, 0}, {219, 0}, {0, 221}, {219, 221}, {5, 5}, {214, 216}})
+    EXPECT_EQ(back, result.pixel(x, y)) << x << "," << y;
+  // The turned picture's top corner (source (0, 0)) lands at (21, 0) (and (21, 1), which source
+  // (0, 1) overwrites later), its left corner (source (0, 199)) at (0, 198) and (0, 199).
+  EXPECT_EQ(source.pixel(0, 0), result.pixel(21, 0));
+  EXPECT_EQ(source.pixel(0, 1), result.pixel(21, 1));
+  EXPECT_EQ(source.pixel(0, 199), result.pixel(0, 198));
+  EXPECT_EQ(source.pixel(0, 199), result.pixel(0, 199));
+  // The box of the turn: dx = nearest(-200 sin 6) = -21, NW = 21 + 199, NH = 220.
+  const RotationBox box = RotationBoxFor(6, 200, 200);
+  EXPECT_EQ(-21, box.Dx);
+  EXPECT_EQ(0, box.Dy);
+  EXPECT_EQ(220, box.Width);
+  EXPECT_EQ(220, box.Height);
+}
+
+TEST(Rotate, AnglesThatRoundToAQuarterTurnMovePixelsExactly) {
+  const Bitmap source = RandomPicture(30, 17, 6);
+  const Bitmap bgr = source.converted(PixelFormat::Bgr24);
+  struct Case {
+    double angle;
+    int turns;
+  };
+  for (Case c : {Case{89.6, 1}, {90.4, 1}, {-90, 3}, {-270, 1}, {270, 3}, {180.49, 2}, {179.5, 2}, {360, 0},
+                 {-360, 0}, {0.5, 0}, {720.25, 0}, {450, 1}}) {
+    SCOPED_TRACE(c.angle);
+    const Bitmap result = rotated(source, c.angle, 0xFFFFFF);
+    const bool swapped = c.turns % 2 == 1;
+    ASSERT_EQ(swapped ? 17 : 30, result.width());
+    ASSERT_EQ(swapped ? 30 : 17, result.height());
+    for (int y = 0; y < 17; ++y)
+      for (int x = 0; x < 30; ++x) {
+        int tx = x, ty = y;
+        if (c.turns == 1) tx = 16 - y, ty = x;
+        if (c.turns == 2) tx = 29 - x, ty = 16 - y;
+        if (c.turns == 3) tx = y, ty = 29 - x;
+        ASSERT_EQ(bgr.pixel(x, y), result.pixel(tx, ty)) << x << "," << y;
+      }
+  }
+}
+
+// 359.5 rounds (halves to even) to 360, not 0: it takes the forward mapping, one source row
+// lower in a picture two rows higher.
+TEST(Rotate, HalfADegreeBelowAFullTurnIsMappedForward) {
+  const Bitmap source = RandomPicture(30, 17, 16);
+  const Bitmap result = rotated(source, 359.5, 0x0000FF);
+  EXPECT_EQ(30, result.width());
+  EXPECT_EQ(19, result.height());
+  EXPECT_TRUE(SameBytes(ref::rotate(source, 359.5, 0x0000FF), result));
+}
+
+TEST(Rotate, FortyFiveDegreesLeavesOnlyScatteredHolesInsideTheTurnedArea) {
+  const Bitmap source = FlatPicture(60, 60, 0xFFFFFF);
+  const Bitmap result = rotated(source, 45, 0);
+  // Inside the turned square (well away from its edges) nearly every pixel is covered.
+  int holes = 0, inside = 0;
+  const double cx = result.width() / 2.0, cy = result.height() / 2.0 - 1;
+  for (int y = 0; y < result.height(); ++y)
+    for (int x = 0; x < result.width(); ++x)
+      if (std::abs(x - cx) + std::abs(y - cy) < 35) {
+        ++inside;
+        holes += result.pixel(x, y) == 0;
+      }
+  EXPECT_GT(inside, 2000);
+  EXPECT_LT(holes * 20, inside);
+}
+
+// ---- The element -------------------------------------------------------------------------------
+
+class RotateElement : public probes::GateTest {};
+
+TEST_F(RotateElement, ReadsPictureAngleAndColourInOrderAndPassesTheResultOn) {
+  THIImg_Rotate rotate;
+  EXPECT_EQ(1, rotate.FResult.width());
+  EXPECT_EQ(1, rotate.FResult.height());
+  Bitmap picture = RandomPicture(50, 40, 9);
+  const Bitmap original = picture;
+  probes::Journal journal;
+  Source pictureSource(BitmapData(&picture), "picture", &journal);
+  Source angle(IntData(353), "angle", &journal);
+  Source back(IntData(0x00E09430), "back", &journal);
+  rotate.Bitmap = to<&Source::Value>(&pictureSource);
+  rotate.Angle = to<&Source::Value>(&angle);
+  rotate.BackColor = to<&Source::Value>(&back);
+  Recorder out;
+  rotate.onResult = toRecorder(&out);
+  send<&THIImg_Rotate::doRotate>(rotate, IntData(1));
+  EXPECT_EQ((probes::Journal{"picture", "angle", "back"}), journal);
+  ASSERT_EQ(1u, out.count());
+  EXPECT_EQ(&rotate.FResult, out.last().bitmap());
+  EXPECT_EQ(&picture, rotate.Source);
+  // The owner sees its picture converted to the 24-bit layout, colours unchanged.
+  EXPECT_EQ(PixelFormat::Bgr24, picture.format());
+  EXPECT_TRUE(SameBytes(original.converted(PixelFormat::Bgr24), picture));
+  EXPECT_TRUE(SameBytes(ref::rotate(original, 353, 0xE09430), rotate.FResult));
+  TData read;
+  rotate.Result(read, 0);
+  EXPECT_EQ(&rotate.FResult, read.bitmap());
+}
+
+TEST_F(RotateElement, FallbacksAndColoursThatNameSystemColours) {
+  THIImg_Rotate rotate;
+  rotate.FAngle = 180;
+  rotate.FBackColor = platform::SystemColor(15);
+  Bitmap picture = RandomPicture(9, 4, 10);
+  Source pictureSource(BitmapData(&picture));
+  rotate.Bitmap = to<&Source::Value>(&pictureSource);
+  send<&THIImg_Rotate::doRotate>(rotate, TData{});
+  EXPECT_TRUE(SameBytes(ref::rotate(picture, 180, 0), rotate.FResult)) << "the property angle";
+
+  // A turn that shows the background: the button face colour of the system.
+  rotate.FAngle = 30;
+  send<&THIImg_Rotate::doRotate>(rotate, TData{});
+  const Color face = platform::resolveColor(platform::SystemColor(15));
+  EXPECT_TRUE(SameBytes(ref::rotate(picture, 30, face), rotate.FResult));
+  EXPECT_EQ(face, rotate.FResult.pixel(0, 0));
+
+  // The invalid colour -1 (a pixel read outside a picture) names system colour 255: black.
+  Source invalid(IntData(-1));
+  rotate.BackColor = to<&Source::Value>(&invalid);
+  send<&THIImg_Rotate::doRotate>(rotate, TData{});
+  EXPECT_TRUE(SameBytes(ref::rotate(picture, 30, 0), rotate.FResult));
+  EXPECT_EQ(Color{0}, rotate.FResult.pixel(0, 0));
+}
+
+TEST_F(RotateElement, PictureFromTheEventValueAndAngleFromAReal) {
+  THIImg_Rotate rotate;
+  Bitmap picture = RandomPicture(21, 13, 12);
+  Source angle(RealData(89.6));
+  rotate.Angle = to<&Source::Value>(&angle);
+  Recorder out;
+  rotate.onResult = toRecorder(&out);
+  send<&THIImg_Rotate::doRotate>(rotate, BitmapData(&picture));
+  ASSERT_EQ(1u, out.count());
+  EXPECT_EQ(13, rotate.FResult.width());
+  EXPECT_EQ(21, rotate.FResult.height());
+}
+
+TEST_F(RotateElement, MissingOrEmptyPictureFiresNothingAndKeepsTheResult) {
+  THIImg_Rotate rotate;
+  rotate.FAngle = 45;
+  Recorder out;
+  rotate.onResult = toRecorder(&out);
+  Bitmap picture = RandomPicture(8, 8, 13);
+  send<&THIImg_Rotate::doRotate>(rotate, BitmapData(&picture));
+  ASSERT_EQ(1u, out.count());
+  const Bitmap kept = rotate.FResult;
+  Bitmap empty(0, 7);
+  for (TData value : {TData{}, IntData(3), BitmapData(&empty)}) send<&THIImg_Rotate::doRotate>(rotate, value);
+  EXPECT_EQ(1u, out.count());
+  EXPECT_TRUE(SameBytes(kept, rotate.FResult));
+  EXPECT_EQ(&picture, rotate.Source);
+}
+
+TEST_F(RotateElement, TurningItsOwnResultAgain) {
+  THIImg_Rotate rotate;
+  rotate.FAngle = 6;
+  Bitmap picture = RandomPicture(31, 19, 14);
+  send<&THIImg_Rotate::doRotate>(rotate, BitmapData(&picture));
+  const Bitmap once = rotate.FResult;
+  Source own(BitmapData(&rotate.FResult));
+  rotate.Bitmap = to<&Source::Value>(&own);
+  send<&THIImg_Rotate::doRotate>(rotate, TData{});
+  EXPECT_TRUE(SameBytes(ref::rotate(once, 6, 0), rotate.FResult));
+}
+
+}  // namespace
