@@ -1,0 +1,35 @@
+// Placed text through QPainter on a QImage view of the picture's own pixels.
+#include "platform/text_placed.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include "platform/bitmap_qt.h"
+
+namespace platform {
+
+bool drawTextAt(Bitmap& dst, Rect clip, Point origin, std::string_view utf8, const FontSpec& font, Color color,
+                bool antialias) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;  // no font database
+  if (dst.empty() || dst.format() == PixelFormat::Indexed8) return false;
+  const QRect area = QRect(clip.x, clip.y, clip.width, clip.height) & QRect(0, 0, dst.width(), dst.height());
+  if (clip.width <= 0 || clip.height <= 0 || area.isEmpty()) return true;
+
+  QFont qfont = makeQFont(font);
+  if (antialias) qfont.setStyleStrategy(QFont::PreferAntialias);
+  QImage view = imageView(dst);
+  const QFontMetrics metrics(qfont, &view);
+  QPainter painter(&view);
+  painter.setRenderHint(QPainter::Antialiasing, antialias);
+  painter.setRenderHint(QPainter::TextAntialiasing, antialias);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter.setClipRect(area);
+  painter.setFont(qfont);
+  painter.setPen(QColor(RedOf(color), GreenOf(color), BlueOf(color)));
+  painter.drawText(QPoint(origin.x, origin.y + metrics.ascent()),
+                   QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  return true;
+}
+
+}  // namespace platform
