@@ -1,7 +1,9 @@
 #include "elements/image/blur.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -15,12 +17,102 @@ namespace {
 // (plus the repeated edges) fits the processor's second-level cache.
 constexpr int kStripBytes = 64;
 
+// The kernel in the form the loops take. Every 32-bit weight is a whole multiple of 2^-k for the
+// finest k among them (its lowest mantissa bit); when all of them are also below 2^(31-k) (for
+// every sigma of 0.3 and more; smaller ones spread their weights too far), the sums run in whole
+// numbers: W = weight x 2^k split in two 16-bit limbs. Those sums are the exact values of the sums of products, and so are the 64-bit real sums
+// of the plain loop: every partial sum is a whole multiple of 2^-k below 255 x 2^(31-k) x 199 <
+// 2^(53-k), which a 64-bit real holds exactly. Both forms therefore give the same bytes. Other
+// kernels take the 64-bit real loop, which runs each sum in the plain loop's own order.
+struct Weights {
+  int radius = 0;
+  std::vector<double> reals;  // g(-R) .. g(R)
+  bool whole = false;
+  std::vector<std::uint32_t> high, low;  // limbs of taps (2q, 2q + 1), see effect_loops.h
+  int shift = 0;
+};
+
+Weights weightsOf(const BlurKernel& kernel, bool allowWhole) {
+  Weights w;
+  w.radius = kernel.Radius;
+  for (int k = -kernel.Radius; k <= kernel.Radius; ++k) w.reals.push_back(kernel.weight(k));
+  int finest = 0;
+  for (double g : w.reals) {
+    if (g == 0.0) continue;
+    int exponent = 0;
+    std::frexp(g, &exponent);  // g = m x 2^(exponent - 24) with a whole 24-bit m
+    finest = std::max(finest, 24 - exponent);
+  }
+  if (!allowWhole || finest < 16 || finest > 46) return w;
+  std::vector<std::int64_t> whole;
+  for (double g : w.reals) {
+    const double scaled = std::ldexp(g, finest);
+    if (scaled < 0.0 || scaled >= 2147483648.0 - 32768.0) return w;
+    whole.push_back(static_cast<std::int64_t>(scaled));
+  }
+  whole.push_back(0);  // the odd tap count is padded with a weight of 0
+  auto limbs = [](std::int64_t value, std::uint32_t& high, std::uint32_t& low, int half) {
+    const std::int64_t lo = ((value + 32768) & 0xFFFF) - 32768;
+    const std::int64_t hi = (value - lo) >> 16;
+    high |= static_cast<std::uint32_t>(static_cast<std::uint16_t>(hi)) << (16 * half);
+    low |= static_cast<std::uint32_t>(static_cast<std::uint16_t>(lo)) << (16 * half);
+  };
+  for (std::size_t q = 0; 2 * q + 1 < whole.size(); ++q) {
+    std::uint32_t high = 0, low = 0;
+    limbs(whole[2 * q], high, low, 0);
+    limbs(whole[2 * q + 1], high, low, 1);
+    w.high.push_back(high);
+    w.low.push_back(low);
+  }
+  w.whole = true;
+  w.shift = finest - 16;
+  return w;
+}
+
+// A line buffer: room for n items and kBlock more, which the last block of a line reads beyond
+// its end (zeroed before every line, see LineBlur::run).
+template <class T>
+std::unique_ptr<T[]> lineBuffer(std::size_t n) {
+  return std::unique_ptr<T[]>(new T[n + effect_loops::kBlock]);
+}
+
 struct Pass {
   const Bitmap& from;  // rows of the horizontal pass (the source, or the picture itself)
   Bitmap& to;          // the 24-bit picture being blurred
-  int radius;
-  std::vector<double> weights;  // g(-R) .. g(R)
+  const Weights& weights;
   const effect_loops::Loops& loops;
+};
+
+// Convolves one line of bytes, laid out with the repeated edges (R pixels, of `stride` bytes,
+// before and after), into `count` output bytes. The buffers are the band's own.
+class LineBlur {
+ public:
+  LineBlur(const Pass& pass, std::size_t bytes) : pass_(pass) {
+    if (pass.weights.whole)
+      pairs_ = lineBuffer<std::uint32_t>(bytes);
+    else
+      reals_ = lineBuffer<double>(bytes);
+  }
+
+  void run(const std::uint8_t* line, std::size_t bytes, std::ptrdiff_t stride, std::size_t count,
+           std::uint8_t* out) {
+    const Weights& w = pass_.weights;
+    if (w.whole) {
+      pass_.loops.pairBytes(line, stride, bytes, pairs_.get());
+      std::fill_n(pairs_.get() + bytes, effect_loops::kBlock, 0u);
+      pass_.loops.convolvePairs(pairs_.get(), stride, count, w.high.data(), w.low.data(),
+                                static_cast<int>(w.high.size()), w.shift, out);
+    } else {
+      pass_.loops.widenBytes(line, bytes, reals_.get());
+      std::fill_n(reals_.get() + bytes, effect_loops::kBlock, 0.0);
+      pass_.loops.convolve(reals_.get(), stride, count, w.reals.data(), 2 * w.radius + 1, out);
+    }
+  }
+
+ private:
+  const Pass& pass_;
+  std::unique_ptr<std::uint32_t[]> pairs_;
+  std::unique_ptr<double[]> reals_;
 };
 
 // Runs band(0) .. band(count - 1), all but the first on worker threads of their own, and returns
@@ -49,14 +141,14 @@ std::pair<int, int> bandRange(int count, int b, int n) {
 void horizontalBand(const Pass& pass, int band, int bands) {
   const auto [first, last] = bandRange(pass.to.height(), band, bands);
   if (first >= last) return;
-  const int w = pass.to.width(), r = pass.radius;
+  const int w = pass.to.width(), r = pass.weights.radius;
   const std::size_t padded = 3 * static_cast<std::size_t>(w + 2 * r);
   const std::size_t outputs = 3 * static_cast<std::size_t>(w);
-  std::vector<std::uint8_t> bytes(padded + 4);
-  std::vector<double> line(padded + effect_loops::kBlock, 0.0);
-  std::vector<std::uint8_t> out(outputs + effect_loops::kBlock);
+  std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[padded + 4]);
+  std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[outputs + effect_loops::kBlock]);
+  LineBlur blur(pass, padded);
   const bool fourBytes = pass.from.format() != PixelFormat::Bgr24;
-  std::uint8_t* middle = bytes.data() + 3 * r;
+  std::uint8_t* middle = bytes.get() + 3 * r;
   for (int y = first; y < last; ++y) {
     if (fourBytes)
       pass.loops.compressBgr32(pass.from.row(y), static_cast<std::size_t>(w), middle);
@@ -66,35 +158,35 @@ void horizontalBand(const Pass& pass, int band, int bands) {
       std::memcpy(middle - 3 * i, middle, 3);
       std::memcpy(middle + outputs + 3 * (i - 1), middle + outputs - 3, 3);
     }
-    pass.loops.widenBytes(bytes.data(), padded, line.data());
-    pass.loops.convolve(line.data(), 3, outputs, pass.weights.data(), 2 * r + 1, out.data());
-    std::memcpy(pass.to.row(y), out.data(), outputs);
+    blur.run(bytes.get(), padded, 3, outputs, out.get());
+    std::memcpy(pass.to.row(y), out.get(), outputs);
   }
 }
 
 void verticalBand(const Pass& pass, int band, int bands) {
   const auto [firstColumn, lastColumn] = bandRange(pass.to.width(), band, bands);
   if (firstColumn >= lastColumn) return;
-  const int h = pass.to.height(), r = pass.radius;
-  std::vector<double> strip(static_cast<std::size_t>(h + 2 * r) * kStripBytes + effect_loops::kBlock, 0.0);
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(h) * kStripBytes + effect_loops::kBlock);
+  const int h = pass.to.height(), r = pass.weights.radius;
+  const std::size_t rows = static_cast<std::size_t>(h + 2 * r);
+  std::unique_ptr<std::uint8_t[]> strip(new std::uint8_t[rows * kStripBytes]);
+  std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[static_cast<std::size_t>(h) * kStripBytes + effect_loops::kBlock]);
+  LineBlur blur(pass, rows * kStripBytes);
   for (int x0 = 3 * firstColumn; x0 < 3 * lastColumn; x0 += kStripBytes) {
-    const int sw = std::min(kStripBytes, 3 * lastColumn - x0);
+    const std::size_t sw = static_cast<std::size_t>(std::min(kStripBytes, 3 * lastColumn - x0));
     // Row k of the strip is picture row k - R, clamped: the edge rows repeat.
-    for (int k = 0; k < h + 2 * r; ++k) {
-      const int y = std::clamp(k - r, 0, h - 1);
-      pass.loops.widenBytes(pass.to.row(y) + x0, static_cast<std::size_t>(sw), strip.data() + std::size_t(k) * sw);
+    for (std::size_t k = 0; k < rows; ++k) {
+      const int y = std::clamp(static_cast<int>(k) - r, 0, h - 1);
+      std::memcpy(strip.get() + k * sw, pass.to.row(y) + x0, sw);
     }
-    pass.loops.convolve(strip.data(), sw, static_cast<std::size_t>(h) * sw, pass.weights.data(), 2 * r + 1,
-                        out.data());
-    for (int y = 0; y < h; ++y) std::memcpy(pass.to.row(y) + x0, out.data() + std::size_t(y) * sw, sw);
+    blur.run(strip.get(), rows * sw, static_cast<std::ptrdiff_t>(sw), static_cast<std::size_t>(h) * sw, out.get());
+    for (int y = 0; y < h; ++y) std::memcpy(pass.to.row(y) + x0, out.get() + std::size_t(y) * sw, sw);
   }
 }
 
 // Both passes: rows of `from` into `to`, then, after every row is done, the columns of `to`.
 void blurPasses(const Bitmap& from, Bitmap& to, const BlurKernel& kernel, const BlurOptions& options) {
-  Pass pass{from, to, kernel.Radius, {}, effect_loops::LoopsFor(options.Level)};
-  for (int k = -kernel.Radius; k <= kernel.Radius; ++k) pass.weights.push_back(kernel.weight(k));
+  const Weights weights = weightsOf(kernel, options.WholeNumbers);
+  const Pass pass{from, to, weights, effect_loops::LoopsFor(options.Level)};
   const int bands = options.Threads > 0 ? options.Threads : BlurThreadCount(to.width(), to.height());
   runBands(bands, [&pass, bands](int b) { horizontalBand(pass, b, bands); });
   runBands(bands, [&pass, bands](int b) { verticalBand(pass, b, bands); });

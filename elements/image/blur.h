@@ -8,6 +8,8 @@ struct BlurOptions {
   // Worker bands; 0 takes BlurThreadCount. Any count gives the same bytes.
   int Threads = 0;
   effect_loops::SimdLevel Level = effect_loops::BestSimdLevel();
+  // Whole-number sums where the kernel allows them (same bytes; false keeps 64-bit reals).
+  bool WholeNumbers = true;
 };
 
 // Bands of one blur call: one per processor when both sides exceed 256 pixels, otherwise one.

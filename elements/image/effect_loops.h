@@ -15,7 +15,7 @@ enum class SimdLevel : std::uint8_t {
 
 // Every convolution output block covers this many elements at most; buffers handed to
 // convolve() carry this much slack (see there).
-constexpr std::size_t kBlock = 64;
+constexpr std::size_t kBlock = 128;
 
 struct Loops {
   // out[j] = the blur's channel rule applied to sum_{t=0}^{taps-1} weights[t] * src[j + (taps-1-t) * stride]
@@ -24,6 +24,17 @@ struct Loops {
   // roundUp(count, kBlock) - 1 + (taps - 1) * stride and out written up to roundUp(count, kBlock) - 1.
   void (*convolve)(const double* src, std::ptrdiff_t stride, std::size_t count, const double* weights,
                    int taps, std::uint8_t* out);
+  // The same sums in whole numbers, for kernels whose weights are whole multiples of 2^-k below
+  // 2^(31-k): weight t is high[t] * 2^16 + low[t] (low between -2^15 and 2^15) times 2^-k, and
+  // pair q of taps (2q, 2q + 1) has its two 16-bit high (and low) parts in high[q] (low[q]), tap
+  // 2q in the lower half. pairs[i] holds the 8-bit values in[i] | in[i - stride] << 16 (see
+  // pairBytes). out[j] = min(255, floor(sum / 2^k)) with shift = k - 16, which is the channel
+  // rule on the exact sum. Reads and writes as convolve.
+  void (*convolvePairs)(const std::uint32_t* pairs, std::ptrdiff_t stride, std::size_t count,
+                        const std::uint32_t* high, const std::uint32_t* low, int pairCount, int shift,
+                        std::uint8_t* out);
+  // out[i] = in[i] | in[i - stride] << 16 for i < n, with 0 for the part before in.
+  void (*pairBytes)(const std::uint8_t* in, std::ptrdiff_t stride, std::size_t n, std::uint32_t* out);
   // out[i] = in[i] as a real, i < n.
   void (*widenBytes)(const std::uint8_t* in, std::size_t n, double* out);
   // 4-byte pixels (B, G, R, X) to 3-byte pixels (B, G, R); out is written up to 3n + 3.

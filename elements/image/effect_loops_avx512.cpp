@@ -1,6 +1,9 @@
 // The effect loops on 64-byte vectors, for processors with AVX-512 (F, BW, VL, DQ).
 #include <cstddef>
 #include <cstdint>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "elements/image/effect_loops.h"
 

@@ -19,6 +19,7 @@ MIREL_VEC(float, VF, kVB);  // kW reals
 MIREL_VEC(unsigned short, VU16H, kVB / 2);  // kW halves
 MIREL_VEC(unsigned short, VU16, kVB);  // 2 kW halves
 MIREL_VEC(unsigned char, VU8, kVB);  // 4 kW bytes
+MIREL_VEC(unsigned char, VU8W, kVB / 4);  // kW bytes
 MIREL_VEC(unsigned char, V16, 16);  // four pixels
 #undef MIREL_VEC
 
@@ -60,6 +61,10 @@ inline VU8Q channelsOf(VD sum) {
 // sum := sum + w * v. A 32-bit weight times an 8-bit value is exact in a 64-bit real, so a fused
 // multiply-add rounds exactly where the separate add does; the bytes match the plain loop whatever
 // the vector width, with or without FMA.
+// Each lane runs the reference's own sequence of operations: sum := 0, then for every tap in order
+// sum := sum + w * v. A 32-bit weight times an 8-bit value is exact in a 64-bit real, so a fused
+// multiply-add rounds exactly where the separate add does; the bytes match the plain loop whatever
+// the vector width, with or without FMA.
 void convolve(const double* src, std::ptrdiff_t stride, std::size_t count, const double* weights, int taps,
               std::uint8_t* out) {
   constexpr int kU = 8;  // independent sums in flight per block
@@ -67,29 +72,89 @@ void convolve(const double* src, std::ptrdiff_t stride, std::size_t count, const
   static_assert(kStep <= effect_loops::kBlock);
   const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(taps - 1) * stride;
   for (std::size_t j = 0; j < count; j += kStep) {
-    VD a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {};
+    VD a[kU];
+#pragma GCC unroll 8
+    for (int u = 0; u < kU; ++u) a[u] = VD{};
     const double* p = src + j + last;
     for (int t = 0; t < taps; ++t, p -= stride) {
       const double w = weights[t];
-      a0 += w * load<VD>(p + 0 * kL);
-      a1 += w * load<VD>(p + 1 * kL);
-      a2 += w * load<VD>(p + 2 * kL);
-      a3 += w * load<VD>(p + 3 * kL);
-      a4 += w * load<VD>(p + 4 * kL);
-      a5 += w * load<VD>(p + 5 * kL);
-      a6 += w * load<VD>(p + 6 * kL);
-      a7 += w * load<VD>(p + 7 * kL);
+#pragma GCC unroll 8
+      for (int u = 0; u < kU; ++u) a[u] += w * load<VD>(p + u * kL);
     }
-    std::uint8_t* o = out + j;
-    store(o + 0 * kL, channelsOf(a0));
-    store(o + 1 * kL, channelsOf(a1));
-    store(o + 2 * kL, channelsOf(a2));
-    store(o + 3 * kL, channelsOf(a3));
-    store(o + 4 * kL, channelsOf(a4));
-    store(o + 5 * kL, channelsOf(a5));
-    store(o + 6 * kL, channelsOf(a6));
-    store(o + 7 * kL, channelsOf(a7));
+#pragma GCC unroll 8
+    for (int u = 0; u < kU; ++u) store(out + j + u * kL, channelsOf(a[u]));
   }
+}
+
+// Pairs of 16-bit values times pairs of 16-bit weights, summed per 32-bit lane (pmaddwd).
+inline VI32 multiplyPairs(VU32 values, VU32 weights) {
+#if MIREL_VECTOR_BYTES == 64
+  return (VI32)_mm512_madd_epi16((__m512i)values, (__m512i)weights);
+#elif MIREL_VECTOR_BYTES == 32
+  return (VI32)_mm256_madd_epi16((__m256i)values, (__m256i)weights);
+#elif defined(__SSE2__)
+  return (VI32)_mm_madd_epi16((__m128i)values, (__m128i)weights);
+#else
+  VI32 r;
+  for (int i = 0; i < kW; ++i)
+    r[i] = std::int16_t(values[i]) * std::int16_t(weights[i]) + std::int16_t(values[i] >> 16) * std::int16_t(weights[i] >> 16);
+  return r;
+#endif
+}
+
+// The whole-number form of the convolution (see effect_loops.h): two limbs per weight, summed
+// separately in 32 bits and joined by floor divisions, which are exact on whole numbers.
+void convolvePairs(const std::uint32_t* pairs, std::ptrdiff_t stride, std::size_t count, const std::uint32_t* high,
+                   const std::uint32_t* low, int pairCount, int shift, std::uint8_t* out) {
+  constexpr int kU = 4;
+  constexpr std::size_t kStep = static_cast<std::size_t>(kU) * kW;
+  static_assert(kStep <= effect_loops::kBlock);
+  const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(2 * pairCount - 2) * stride;
+  for (std::size_t j = 0; j < count; j += kStep) {
+    VI32 h[kU], l[kU];
+#pragma GCC unroll 4
+    for (int u = 0; u < kU; ++u) h[u] = l[u] = VI32{};
+    const std::uint32_t* p = pairs + j + first;
+    for (int q = 0; q < pairCount; ++q, p -= 2 * stride) {
+      const VU32 wh = VU32{} + high[q], wl = VU32{} + low[q];
+#pragma GCC unroll 4
+      for (int u = 0; u < kU; ++u) {
+        const VU32 v = load<VU32>(p + u * kW);
+        h[u] += multiplyPairs(v, wh);
+        l[u] += multiplyPairs(v, wl);
+      }
+    }
+#pragma GCC unroll 4
+    for (int u = 0; u < kU; ++u) {
+      VI32 r = (h[u] + (l[u] >> 16)) >> shift;
+      r = r > 255 ? VI32{} + 255 : r;
+      store(out + j + u * kW, __builtin_convertvector(r, VU8W));
+    }
+  }
+}
+
+// kW bytes from p, each in a 32-bit lane.
+inline VU32 bytesToLanes(const std::uint8_t* p) {
+#if MIREL_VECTOR_BYTES == 64
+  // The zero-masked form: the plain one trips a false "uninitialised" warning in GCC 12.
+  return (VU32)_mm512_maskz_cvtepu8_epi32(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+#elif MIREL_VECTOR_BYTES == 32
+  return (VU32)_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+#elif defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(load32(p)));
+  return (VU32)_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+#else
+  return __builtin_convertvector(load<VU8W>(p), VU32);
+#endif
+}
+
+void pairBytes(const std::uint8_t* in, std::ptrdiff_t stride, std::size_t n, std::uint32_t* out) {
+  std::size_t i = 0;
+  const std::size_t behind = static_cast<std::size_t>(stride);
+  for (; i < n && i < behind; ++i) out[i] = in[i];
+  for (; i + kW <= n; i += kW) store(out + i, bytesToLanes(in + i) | (bytesToLanes(in + i - behind) << 16));
+  for (; i < n; ++i) out[i] = in[i] | (static_cast<std::uint32_t>(in[i - behind]) << 16);
 }
 
 void widenBytes(const std::uint8_t* in, std::size_t n, double* out) {
@@ -237,8 +302,8 @@ void brightenDivided(const std::uint8_t* in, const std::uint32_t* mean, std::siz
 
 namespace effect_loops {
 const Loops& MIREL_LOOPS_NAME() {
-  static constexpr Loops kLoops = {convolve,   widenBytes, compressBgr32, expandBgr24,     darkness,
-                                   addSubRows, boxMean,    brighten,      brightenDivided, negate};
+  static constexpr Loops kLoops = {convolve, convolvePairs,   pairBytes, widenBytes, compressBgr32, expandBgr24,
+                                   darkness, addSubRows, boxMean, brighten,   brightenDivided, negate};
   return kLoops;
 }
 }  // namespace effect_loops

@@ -2,6 +2,9 @@
 // generic vectors elsewhere.
 #include <cstddef>
 #include <cstdint>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "elements/image/effect_loops.h"
 

@@ -64,17 +64,21 @@ TEST_P(BlurAgainstReference, IdenticalBytes) {
     for (SimdLevel level : kLevels) {
       if (!effect_loops::SimdLevelSupported(level)) continue;
       for (int threads : {1, 3}) {
-        SCOPED_TRACE(std::string(effect_loops::SimdLevelName(level)) + " threads " + std::to_string(threads));
-        Bitmap other;
-        ParallelGaussianBlur(source, other, sigma, BlurOptions{threads, level});
-        ASSERT_TRUE(SameBytes(expected, other));
+        for (bool whole : {true, false}) {
+          SCOPED_TRACE(std::string(effect_loops::SimdLevelName(level)) + " threads " + std::to_string(threads) +
+                       (whole ? " whole numbers" : " reals"));
+          Bitmap other;
+          ParallelGaussianBlur(source, other, sigma, BlurOptions{threads, level, whole});
+          ASSERT_TRUE(SameBytes(expected, other));
+        }
       }
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sigmas, BlurAgainstReference,
-                         ::testing::Values(0.5, 0.9, 1.0, 2.0, 3.0, 5.0, 7.3, 10.0, 20.0, 60.0, -5.0),
+                         // 0.25 has weights too far apart for whole-number sums: reals only.
+                         ::testing::Values(0.25, 0.5, 0.9, 1.0, 2.0, 3.0, 5.0, 7.3, 10.0, 20.0, 60.0, -5.0),
                          [](const ::testing::TestParamInfo<double>& info) {
                            std::string name = std::to_string(info.param);
                            for (char& c : name)
