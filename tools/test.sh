@@ -9,12 +9,13 @@ tools/install-deps.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-run_suite() {  # build dir, extra cmake options, ctest options
-  local dir=$1 opts=$2 sel=$3
+run_suite() {  # build dir, extra cmake options, ctest options, build targets (default: all)
+  local dir=$1 opts=$2 sel=$3 targets=${4:-all}
   echo "=== $dir ==="
   # shellcheck disable=SC2086
   cmake -S . -B "$dir" -G Ninja -DMIRELVAXTO_WERROR=ON $opts >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  # shellcheck disable=SC2086
+  cmake --build "$dir" -j "$jobs" --target $targets
   # shellcheck disable=SC2086
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 $sel
 }
@@ -23,7 +24,7 @@ run_suite build "" ""
 if [ "${MIRELVAXTO_QUICK:-0}" != 1 ]; then
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  run_suite build-asan "-DMIRELVAXTO_SANITIZER=asan -DMIRELVAXTO_BENCH=OFF" "-LE mediagen"
+  run_suite build-asan "-DMIRELVAXTO_SANITIZER=asan -DMIRELVAXTO_BENCH=OFF -DMIRELVAXTO_MEDIAGEN=OFF" ""
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
-  run_suite build-tsan "-DMIRELVAXTO_SANITIZER=tsan -DMIRELVAXTO_BENCH=OFF" "-L threads"
+  run_suite build-tsan "-DMIRELVAXTO_SANITIZER=tsan -DMIRELVAXTO_BENCH=OFF -DMIRELVAXTO_MEDIAGEN=OFF" "-L threads" test_threads
 fi
