@@ -1,5 +1,7 @@
 #include "elements/image/THIImg_AlphaBmp.h"
 
+#include "elements/image/alpha_blend.h"
+
 void THIImg_AlphaBmp::doDraw(TData& value, std::uint16_t) {
   const TData kept = value;
   if (!takeTarget(value)) {
@@ -17,7 +19,9 @@ void THIImg_AlphaBmp::doDraw(TData& value, std::uint16_t) {
         platform::alphaBlend(*Surface, platform::Rect{Scaled.x1, Scaled.y1, Scaled.width, Scaled.height}, Working,
                              platform::Rect{0, 0, Working.width(), Working.height()}, ConstantAlpha, mode);
       } else {
-        platform::alphaBlend(*Surface, platform::Point{Unscaled.x1, Unscaled.y1}, Working, ConstantAlpha, mode);
+        const platform::Point at{Unscaled.x1, Unscaled.y1};
+        if (mode != platform::AlphaMode::PerPixel || !BlendPremultiplied(*Surface, at, Working, ConstantAlpha))
+          platform::alphaBlend(*Surface, at, Working, ConstantAlpha, mode);
       }
       markDrawn();
     }

@@ -13,20 +13,48 @@ namespace {
 constexpr std::uint32_t kOpaque = 0xFF000000u;
 constexpr std::uint32_t kColourBits = 0x00FFFFFFu;
 
+// Eight pixels as 32-bit words.
+typedef std::uint32_t V8u __attribute__((vector_size(32)));
+
 // Keys n 4-byte pixels (B, G, R, X): the key colour becomes 0 (transparent black), every other
-// colour keeps its bytes with alpha 255. in may equal out. Returns the number of key pixels.
-std::size_t keyRow(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint32_t key) {
-  std::size_t keys = 0;
-  for (std::size_t i = 0; i < n; ++i) {
+// colour keeps its bytes with alpha 255. in may equal out. Returns whether any pixel was the key.
+// Built below for 16-byte and 32-byte vectors; both give the same bytes.
+__attribute__((always_inline)) inline bool keyRowBody(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                                                      std::uint32_t key) {
+  V8u seen = {};
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    V8u v;
+    std::memcpy(&v, in + 4 * i, sizeof v);
+    v &= kColourBits;
+    const V8u isKey = reinterpret_cast<V8u>(v == key);
+    seen |= isKey;
+    v = (v | kOpaque) & ~isKey;
+    std::memcpy(out + 4 * i, &v, sizeof v);
+  }
+  bool any = false;
+  for (int k = 0; k < 8; ++k) any |= seen[k] != 0;
+  for (; i < n; ++i) {
     std::uint32_t v;
     std::memcpy(&v, in + 4 * i, 4);
     v &= kColourBits;
     const bool isKey = v == key;
-    keys += isKey;
+    any |= isKey;
     v = isKey ? 0u : (v | kOpaque);
     std::memcpy(out + 4 * i, &v, 4);
   }
-  return keys;
+  return any;
+}
+
+bool keyRowPortable(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint32_t key) {
+  return keyRowBody(in, out, n, key);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2")))
+#endif
+bool keyRowAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint32_t key) {
+  return keyRowBody(in, out, n, key);
 }
 
 // The place range [first, last) along one side of length n that a copy shifted by `shift` covers.
@@ -92,8 +120,10 @@ void AlphaShadowPicture(const Bitmap& picture, const ShadowSettings& settings, B
   const std::uint32_t key = platform::BlueOf(settings.Key) | (platform::GreenOf(settings.Key) << 8) |
                             (static_cast<std::uint32_t>(platform::RedOf(settings.Key)) << 16);
   const effect_loops::Loops& loops = effect_loops::LoopsFor(blur.Level);
+  const bool wide = blur.Level != effect_loops::SimdLevel::Portable &&
+                    effect_loops::SimdLevelSupported(effect_loops::SimdLevel::Avx2);
   const std::size_t n = static_cast<std::size_t>(w);
-  std::size_t keys = 0;
+  bool anyKey = false;
   for (int y = 0; y < h; ++y) {
     std::uint8_t* out = result.row(y);
     const std::uint8_t* in = picture.row(y);
@@ -101,7 +131,7 @@ void AlphaShadowPicture(const Bitmap& picture, const ShadowSettings& settings, B
       loops.expandBgr24(in, n, out);
       in = out;
     }
-    keys += keyRow(in, out, n, key);
+    anyKey |= (wide ? keyRowAvx2 : keyRowPortable)(in, out, n, key);
   }
-  if (settings.Blur != 0 && settings.Opacity != 0 && keys > 0) layShadow(settings, result, blur);
+  if (settings.Blur != 0 && settings.Opacity != 0 && anyKey) layShadow(settings, result, blur);
 }

@@ -1,9 +1,12 @@
 #include "elements/image/rotate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <vector>
+
+#include "elements/image/effect_loops.h"
 
 using platform::Bitmap;
 using platform::Color;
@@ -20,16 +23,6 @@ inline std::int32_t nearestFast(double v) { return static_cast<std::int32_t>((v 
 
 inline void copyPixel(std::uint8_t* to, const std::uint8_t* from) { std::memcpy(to, from, 3); }
 
-// Every pixel of a 24-bit picture set to one colour.
-void fillBgr24(Bitmap& picture, Color color) {
-  const int w = picture.width(), h = picture.height();
-  if (picture.empty()) return;
-  const std::uint8_t px[3] = {platform::BlueOf(color), platform::GreenOf(color), platform::RedOf(color)};
-  std::uint8_t* first = picture.row(0);
-  for (int x = 0; x < w; ++x) copyPixel(first + 3 * x, px);
-  for (int y = 1; y < h; ++y) std::memcpy(picture.row(y), first, static_cast<std::size_t>(w) * 3);
-}
-
 // Quarter turns clockwise (1, 2 or 3) of a 24-bit picture into dst, pixel for pixel. dst pixel
 // (i, j) takes the source pixel that the mapping of a turn sends there.
 bool quarterTurns(const Bitmap& src, int turns, Bitmap& dst) {
@@ -37,58 +30,138 @@ bool quarterTurns(const Bitmap& src, int turns, Bitmap& dst) {
   const bool swapped = turns != 2;
   if (!dst.create(swapped ? h : w, swapped ? w : h, PixelFormat::Bgr24)) return false;
   const int dw = dst.width(), dh = dst.height();
+  const std::ptrdiff_t stride = src.stride();
+  const std::uint8_t* top = src.bits();
   for (int j = 0; j < dh; ++j) {
     std::uint8_t* out = dst.row(j);
     switch (turns) {
-      case 1:  // (x, y) -> (H - 1 - y, x): row j is source column j, bottom row first
-        for (int i = 0; i < dw; ++i) copyPixel(out + 3 * i, src.row(h - 1 - i) + 3 * j);
-        break;
-      case 2: {  // (x, y) -> (W - 1 - x, H - 1 - y): row j is source row H - 1 - j reversed
-        const std::uint8_t* in = src.row(h - 1 - j);
-        for (int i = 0; i < dw; ++i) copyPixel(out + 3 * i, in + 3 * (w - 1 - i));
+      case 1: {  // (x, y) -> (H - 1 - y, x): row j is source column j, bottom row first
+        const std::uint8_t* in = top + (h - 1) * stride + 3 * j;
+        for (int i = 0; i < dw; ++i, in -= stride) copyPixel(out + 3 * i, in);
         break;
       }
-      default:  // (x, y) -> (y, W - 1 - x): row j is source column W - 1 - j, top row first
-        for (int i = 0; i < dw; ++i) copyPixel(out + 3 * i, src.row(i) + 3 * (w - 1 - j));
+      case 2: {  // (x, y) -> (W - 1 - x, H - 1 - y): row j is source row H - 1 - j reversed
+        const std::uint8_t* in = top + (h - 1 - j) * stride + 3 * (w - 1);
+        for (int i = 0; i < dw; ++i, in -= 3) copyPixel(out + 3 * i, in);
         break;
+      }
+      default: {  // (x, y) -> (y, W - 1 - x): row j is source column W - 1 - j, top row first
+        const std::uint8_t* in = top + 3 * (w - 1 - j);
+        for (int i = 0; i < dw; ++i, in += stride) copyPixel(out + 3 * i, in);
+        break;
+      }
     }
   }
   return true;
 }
 
-// The forward mapping of every source pixel onto dst (already filled with the background).
-void turnForward(const Bitmap& src, const RotationBox& box, Bitmap& dst) {
-  const int w = src.width(), h = src.height();
-  const std::size_t stride = static_cast<std::size_t>(dst.stride());
-  const std::uint32_t cols = static_cast<std::uint32_t>(dst.width());
-  const std::uint32_t rows = static_cast<std::uint32_t>(dst.height());
-  const double c = box.Cos, s = box.Sin;
-  const double dx = box.Dx, dy = box.Dy;
-  // x c and x s are the same for every row; each sum below is then formed in the order of the
-  // formula, so every coordinate is exactly nearest(x c - y s - dx), nearest(x s + y c - dy).
-  std::vector<double> xc(static_cast<std::size_t>(w)), xs(static_cast<std::size_t>(w));
-  for (int x = 0; x < w; ++x) {
-    xc[x] = x * c;
-    xs[x] = x * s;
+// Four reals or four 32-bit integers at once (the reals split into halves where the processor
+// has only 16-byte vectors).
+typedef double V4d __attribute__((vector_size(32)));
+typedef std::int32_t V4i __attribute__((vector_size(16)));
+
+// A product that the compiler must round on its own: it may not fuse it with a following
+// addition into one multiply-add, whose single rounding would move some pixels.
+inline double settled(double v) {
+  volatile double rounded = v;
+  return rounded;
+}
+
+// Where the two writes of each pixel of one source row go.
+struct RowMap {
+  const double* xc;  // x c for every column x, with three entries of slack
+  const double* xs;  // x s likewise
+  int width;
+  double dx, dy;
+  std::int32_t columns, rows;
+  std::int32_t spare;    // the index of the spare pixel after the picture
+  std::int32_t* first;   // out: pixel index of the write on the pixel's row
+  std::int32_t* second;  // out: pixel index of the write on the row below
+};
+
+// Pixel indices of the two writes of every pixel of source row y (ys = y s, yc = y c):
+// col = nearest(x c - y s - dx), row = nearest(x s + y c - dy), each sum formed left to right,
+// nearest by adding and taking away the rounding bias; the writes go to (col, row) and
+// (col, row + 1), or to the spare pixel where that lies outside the picture. Built below for
+// 16-byte and for 32-byte vectors; both give the same indices, element by element.
+__attribute__((always_inline)) inline void mapRowBody(const RowMap& m, double ys, double yc) {
+  const V4i columns = V4i{} + m.columns, lastRow = V4i{} + (m.rows - 1), spare = V4i{} + m.spare;
+  for (int x = 0; x < m.width; x += 4) {
+    V4d c4, s4;
+    std::memcpy(&c4, m.xc + x, sizeof c4);
+    std::memcpy(&s4, m.xs + x, sizeof s4);
+    const V4d colReal = (((c4 - ys) - m.dx) + kRoundingBias) - kRoundingBias;
+    const V4d rowReal = (((s4 + yc) - m.dy) + kRoundingBias) - kRoundingBias;
+    // Whole numbers far inside the 32-bit range, so the products and sums here are exact.
+    const V4i col = __builtin_convertvector(colReal, V4i), row = __builtin_convertvector(rowReal, V4i);
+    const V4i at = __builtin_convertvector(rowReal * double(m.columns) + colReal, V4i);
+    const V4i inColumns = (col >= 0) & (col < columns);
+    const V4i firstIn = inColumns & (row >= 0) & (row <= lastRow);
+    const V4i secondIn = inColumns & (row >= -1) & (row < lastRow);
+    const V4i first = (at & firstIn) | (spare & ~firstIn);
+    const V4i second = ((at + m.columns) & secondIn) | (spare & ~secondIn);
+    std::memcpy(m.first + x, &first, sizeof first);
+    std::memcpy(m.second + x, &second, sizeof second);
   }
-  std::vector<std::int32_t> col(static_cast<std::size_t>(w)), row(static_cast<std::size_t>(w));
-  std::uint8_t* out = dst.bits();
+}
+
+void mapRowPortable(const RowMap& m, double ys, double yc) { mapRowBody(m, ys, yc); }
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void mapRowAvx2(const RowMap& m, double ys, double yc) { mapRowBody(m, ys, yc); }
+#else
+void mapRowAvx2(const RowMap& m, double ys, double yc) { mapRowBody(m, ys, yc); }
+#endif
+
+using MapRow = void (*)(const RowMap&, double, double);
+
+MapRow mapRowFor(effect_loops::SimdLevel level) {
+  if (level != effect_loops::SimdLevel::Portable && effect_loops::SimdLevelSupported(effect_loops::SimdLevel::Avx2))
+    return mapRowAvx2;
+  return mapRowPortable;
+}
+
+// The forward mapping of every source pixel onto dst (24-bit, NW x (NH + 2)), over the
+// background colour.
+void turnForward(const Bitmap& src, const RotationBox& box, Color back, Bitmap& dst, effect_loops::SimdLevel level) {
+  const int w = src.width(), h = src.height();
+  const std::int32_t columns = dst.width(), rows = dst.height();
+  const effect_loops::Loops& loops = effect_loops::LoopsFor(level);
+  const MapRow mapRow = mapRowFor(level);
+  const std::uint32_t background = platform::BlueOf(back) | (platform::GreenOf(back) << 8) |
+                                   (static_cast<std::uint32_t>(platform::RedOf(back)) << 16) | 0xFF000000u;
+  const std::size_t size = static_cast<std::size_t>(columns) * rows;
+  std::vector<std::uint32_t> turned(size + 1);
+  std::fill_n(turned.data(), columns, background);
+  for (std::size_t at = columns; at < size; at += columns)
+    std::memcpy(&turned[at], turned.data(), static_cast<std::size_t>(columns) * 4);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w));
+  // The turned picture is built with 4-byte pixels, so that a pixel is one store, in a buffer
+  // one pixel longer than the picture: every write that falls outside the picture goes to that
+  // spare pixel instead of being skipped by a branch.
+  const std::size_t slack = static_cast<std::size_t>(w) + 3;
+  std::vector<double> xc(slack), xs(slack);
+  for (int x = 0; x < w; ++x) {  // the same for every row
+    xc[x] = settled(x * box.Cos);
+    xs[x] = settled(x * box.Sin);
+  }
+  std::vector<std::int32_t> first(slack), second(slack);
+  const RowMap map{xc.data(), xs.data(), w, double(box.Dx), double(box.Dy), columns, rows,
+                   static_cast<std::int32_t>(size), first.data(), second.data()};
   for (int y = 0; y < h; ++y) {
-    const double ys = y * s, yc = y * c;
+    loops.expandBgr24(src.row(y), static_cast<std::size_t>(w), reinterpret_cast<std::uint8_t*>(pixels.data()));
+    mapRow(map, settled(y * box.Sin), settled(y * box.Cos));
     for (int x = 0; x < w; ++x) {
-      col[x] = nearestFast((xc[x] - ys) - dx);
-      row[x] = nearestFast((xs[x] + yc) - dy);
+      turned[first[x]] = pixels[x];
+      turned[second[x]] = pixels[x];
     }
-    const std::uint8_t* in = src.row(y);
-    for (int x = 0; x < w; ++x, in += 3) {
-      const std::uint32_t tc = static_cast<std::uint32_t>(col[x]);
-      if (tc >= cols) continue;
-      // A row of -1 wraps to the largest value: only its second write, on row 0, lands.
-      const std::uint32_t tr = static_cast<std::uint32_t>(row[x]);
-      std::uint8_t* column = out + std::size_t{tc} * 3;
-      if (tr < rows) copyPixel(column + std::size_t{tr} * stride, in);
-      if (tr + 1 < rows) copyPixel(column + std::size_t{tr + 1} * stride, in);
-    }
+  }
+  // Back to 3-byte pixels, through a row buffer with the slack the packing loop writes into.
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(columns) * 3 + 16);
+  for (int y = 0; y < rows; ++y) {
+    loops.compressBgr32(reinterpret_cast<const std::uint8_t*>(turned.data() + static_cast<std::size_t>(y) * columns),
+                        static_cast<std::size_t>(columns), line.data());
+    std::memcpy(dst.row(y), line.data(), static_cast<std::size_t>(columns) * 3);
   }
 }
 
@@ -111,36 +184,37 @@ RotationBox RotationBoxFor(double a, std::int32_t width, std::int32_t height) {
   const double theta = a * std::numbers::pi / 180.0;
   const double c = std::cos(theta), s = std::sin(theta);
   const double w = width, h = height;
+  const double wc = settled(w * c), ws = settled(w * s), hc = settled(h * c), hs = settled(h * s);
   box.Cos = c;
   box.Sin = s;
   if (a <= 90) {
-    box.Dx = NearestInteger(-h * s);
-    box.Width = std::abs(box.Dx) + NearestInteger(w * c);
+    box.Dx = NearestInteger(-hs);
+    box.Width = std::abs(box.Dx) + NearestInteger(wc);
     box.Dy = 0;
-    box.Height = NearestInteger(w * s + h * c);
+    box.Height = NearestInteger(ws + hc);
   } else if (a <= 180) {
-    box.Dx = NearestInteger(w * c - h * s);
+    box.Dx = NearestInteger(wc - hs);
     box.Width = std::abs(box.Dx);
-    box.Dy = NearestInteger(h * c);
-    box.Height = std::abs(box.Dy) + NearestInteger(w * s);
+    box.Dy = NearestInteger(hc);
+    box.Height = std::abs(box.Dy) + NearestInteger(ws);
   } else if (a <= 270) {
-    box.Dx = NearestInteger(w * c);
-    box.Width = std::abs(box.Dx) + NearestInteger(-h * s);
-    box.Dy = NearestInteger(w * s + h * c);
+    box.Dx = NearestInteger(wc);
+    box.Width = std::abs(box.Dx) + NearestInteger(-hs);
+    box.Dy = NearestInteger(ws + hc);
     box.Height = std::abs(box.Dy);
   } else {
     box.Dx = 0;
-    box.Width = NearestInteger(w * c - h * s);
-    box.Dy = NearestInteger(w * s);
-    box.Height = std::abs(box.Dy) + NearestInteger(h * c);
+    box.Width = NearestInteger(wc - hs);
+    box.Dy = NearestInteger(ws);
+    box.Height = std::abs(box.Dy) + NearestInteger(hc);
   }
   return box;
 }
 
-bool RotatePicture(const Bitmap& source, double angle, Color back, Bitmap& result) {
+bool RotatePicture(const Bitmap& source, double angle, Color back, Bitmap& result, effect_loops::SimdLevel level) {
   if (&source == &result || source.format() != PixelFormat::Bgr24) {
     const Bitmap copy = source.converted(PixelFormat::Bgr24);
-    return RotatePicture(copy, angle, back, result);
+    return RotatePicture(copy, angle, back, result, level);
   }
   if (source.empty()) {
     result = Bitmap();
@@ -158,7 +232,6 @@ bool RotatePicture(const Bitmap& source, double angle, Color back, Bitmap& resul
   }
   const RotationBox box = RotationBoxFor(a, source.width(), source.height());
   if (!result.create(box.Width, box.Height + 2, PixelFormat::Bgr24) || result.empty()) return false;
-  fillBgr24(result, back);
-  turnForward(source, box, result);
+  turnForward(source, box, back, result, level);
   return true;
 }

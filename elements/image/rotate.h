@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "elements/image/effect_loops.h"
 #include "platform/bitmap.h"
 
 // Turning a picture about its centre by an angle in degrees, clockwise on the screen (rows grow
@@ -48,4 +49,6 @@ RotationBox RotationBoxFor(double a, std::int32_t width, std::int32_t height);
 // colour) fills what the turned picture leaves uncovered. source is never changed (it may be
 // result itself; a layout other than 24-bit is read through a converted copy). Returns false,
 // leaving result empty, when source is empty or the turned picture is too large to hold.
-bool RotatePicture(const platform::Bitmap& source, double angle, platform::Color back, platform::Bitmap& result);
+// Every vector width gives the same bytes.
+bool RotatePicture(const platform::Bitmap& source, double angle, platform::Color back, platform::Bitmap& result,
+                   effect_loops::SimdLevel level = effect_loops::BestSimdLevel());

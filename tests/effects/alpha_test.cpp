@@ -14,6 +14,7 @@
 #include "elements/image/THIImg_AlphaBmp.h"
 #include "elements/image/THIImg_GetPoint.h"
 #include "elements/image/THIImg_Rotate.h"
+#include "elements/image/alpha_blend.h"
 #include "elements/image/alpha_shadow.h"
 #include "platform/form.h"
 #include "platform/window.h"
@@ -193,16 +194,29 @@ TEST(AlphaShadow, IdenticalBytesToTheReferenceForEverySizeAndShadow) {
   }
 }
 
-TEST(AlphaShadow, EveryLayoutAndEveryThreadCountGiveTheSameBytes) {
+std::vector<effect_loops::SimdLevel> Levels() {
+  std::vector<effect_loops::SimdLevel> levels;
+  for (auto level : {effect_loops::SimdLevel::Portable, effect_loops::SimdLevel::Avx2, effect_loops::SimdLevel::Avx512})
+    if (effect_loops::SimdLevelSupported(level)) levels.push_back(level);
+  return levels;
+}
+
+TEST(AlphaShadow, EveryLayoutThreadCountAndVectorWidthGiveTheSameBytes) {
   std::uint32_t seed = 60;
   for (PixelFormat format : {PixelFormat::Device, PixelFormat::Bgr24, PixelFormat::Bgra32, PixelFormat::Indexed8}) {
     SCOPED_TRACE(int(format));
     const Bitmap picture = keyedPicture(261, 259, seed++, format);
     const Bitmap expected = ref::alphaShadow(picture, 5, 6, kKey, 2.5, 180);
+    const Bitmap plain = ref::alphaShadow(picture, 0, 0, kKey, 0, 0);
     for (int threads : {1, 2, 3}) {
-      Bitmap result;
-      AlphaShadowPicture(picture, {5, 6, kKey, 2.5, 180}, result, BlurOptions{threads, effect_loops::BestSimdLevel()});
-      ASSERT_TRUE(SameBytes(expected, result)) << threads << " threads";
+      for (auto level : Levels()) {
+        SCOPED_TRACE(std::to_string(threads) + " threads, " + effect_loops::SimdLevelName(level));
+        Bitmap result;
+        AlphaShadowPicture(picture, {5, 6, kKey, 2.5, 180}, result, BlurOptions{threads, level});
+        ASSERT_TRUE(SameBytes(expected, result));
+        AlphaShadowPicture(picture, {5, 6, kKey, 0, 180}, result, BlurOptions{threads, level});
+        ASSERT_TRUE(SameBytes(plain, result));
+      }
     }
   }
 }
@@ -390,6 +404,63 @@ Bitmap premultiplied(int w, int h, std::uint32_t seed) {
       p[3] = static_cast<std::uint8_t>(a);
     }
   return b;
+}
+
+// The vector blend's rounding division agrees with the platform's (x + 127) / 255 wherever a
+// product of two bytes can reach.
+TEST(AlphaBlend, EveryPairOfBytesBlendsLikeThePlatform) {
+  // Every source byte with every alpha over every destination byte: 256 pictures of 256 x 256.
+  // (Sources need not be premultiplied here: the arithmetic is the same for any bytes.)
+  for (int alpha = 0; alpha < 256; ++alpha) {
+    Bitmap src(256, 256, PixelFormat::Bgra32), dst(256, 256, PixelFormat::Bgra32);
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        std::uint8_t* s = src.row(y) + 4 * x;
+        std::uint8_t* d = dst.row(y) + 4 * x;
+        s[0] = s[1] = s[2] = static_cast<std::uint8_t>(x);
+        s[3] = static_cast<std::uint8_t>(alpha);
+        d[0] = d[1] = d[2] = d[3] = static_cast<std::uint8_t>(y);
+      }
+    for (int ca : {255, 77}) {
+      if (ca != 255 && alpha % 5 != 0) continue;  // all sources and alphas unscaled; a sample scaled
+      Bitmap expected = dst;
+      platform::alphaBlend(expected, {0, 0}, src, static_cast<std::uint8_t>(ca), platform::AlphaMode::PerPixel);
+      for (auto level : Levels()) {
+        Bitmap actual = dst;
+        ASSERT_TRUE(BlendPremultiplied(actual, {0, 0}, src, static_cast<std::uint8_t>(ca), level));
+        ASSERT_TRUE(SameBytes(expected, actual)) << "alpha " << alpha << ", constant " << ca << ", "
+                                                 << effect_loops::SimdLevelName(level);
+      }
+    }
+  }
+}
+
+TEST(AlphaBlend, ClippedPlacesAndLayoutsLikeThePlatform) {
+  std::uint32_t seed = 80;
+  struct Place {
+    int x, y;
+  };
+  for (Size size : Sizes()) {
+    const Bitmap src = RandomPicture(size.width, size.height, seed++, PixelFormat::Bgra32);
+    for (Place at : {Place{0, 0}, {7, 3}, {-5, -9}, {300, 200}, {-size.width, 0}, {2147483000, 5}, {-2147483000, 5}}) {
+      for (PixelFormat format : {PixelFormat::Device, PixelFormat::Bgra32}) {
+        SCOPED_TRACE(Name(size) + " at " + std::to_string(at.x) + "," + std::to_string(at.y));
+        const Bitmap before = RandomPicture(331, 243, seed++, format);
+        Bitmap expected = before;
+        platform::alphaBlend(expected, {at.x, at.y}, src, 200, platform::AlphaMode::PerPixel);
+        for (auto level : Levels()) {
+          Bitmap actual = before;
+          ASSERT_TRUE(BlendPremultiplied(actual, {at.x, at.y}, src, 200, level));
+          ASSERT_TRUE(SameBytes(expected, actual));
+        }
+      }
+    }
+  }
+  // The cases it leaves to the platform.
+  Bitmap bgr(4, 4, PixelFormat::Bgr24), device(4, 4), alpha(4, 4, PixelFormat::Bgra32);
+  EXPECT_FALSE(BlendPremultiplied(bgr, {0, 0}, alpha, 255));
+  EXPECT_FALSE(BlendPremultiplied(alpha, {0, 0}, device, 255));
+  EXPECT_FALSE(BlendPremultiplied(alpha, {0, 0}, alpha, 255));
 }
 
 class DrawOnPicture : public probes::GateTest {

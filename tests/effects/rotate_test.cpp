@@ -100,10 +100,18 @@ Bitmap rotate(const Bitmap& picture, double angle, Color back) {
 
 }  // namespace ref
 
-Bitmap rotated(const Bitmap& source, double angle, Color back) {
+Bitmap rotated(const Bitmap& source, double angle, Color back,
+               effect_loops::SimdLevel level = effect_loops::BestSimdLevel()) {
   Bitmap result;
-  EXPECT_TRUE(RotatePicture(source, angle, back, result));
+  EXPECT_TRUE(RotatePicture(source, angle, back, result, level));
   return result;
+}
+
+std::vector<effect_loops::SimdLevel> Levels() {
+  std::vector<effect_loops::SimdLevel> levels;
+  for (auto level : {effect_loops::SimdLevel::Portable, effect_loops::SimdLevel::Avx2, effect_loops::SimdLevel::Avx512})
+    if (effect_loops::SimdLevelSupported(level)) levels.push_back(level);
+  return levels;
 }
 
 // ---- Exactness ---------------------------------------------------------------------------------
@@ -118,7 +126,7 @@ const std::vector<double>& Angles() {
   return angles;
 }
 
-TEST(Rotate, IdenticalBytesToTheReferenceForEverySizeAndAngle) {
+TEST(Rotate, IdenticalBytesToTheReferenceForEverySizeAngleAndVectorWidth) {
   std::uint32_t seed = 700;
   std::vector<Size> sizes = Sizes();
   sizes.push_back({200, 200});
@@ -128,7 +136,8 @@ TEST(Rotate, IdenticalBytesToTheReferenceForEverySizeAndAngle) {
     for (double angle : Angles()) {
       SCOPED_TRACE(Name(size) + " at " + std::to_string(angle));
       const Color back = MakeColor(seed % 256, 17, 200);
-      ASSERT_TRUE(SameBytes(ref::rotate(source, angle, back), rotated(source, angle, back)));
+      const Bitmap expected = ref::rotate(source, angle, back);
+      for (auto level : Levels()) ASSERT_TRUE(SameBytes(expected, rotated(source, angle, back, level)));
     }
   }
 }
@@ -141,7 +150,8 @@ TEST(Rotate, RandomAnglesOnOddSizes) {
     const double angle = anyAngle(random);
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(angle));
     const Bitmap source = RandomPicture(w, h, 900 + i);
-    ASSERT_TRUE(SameBytes(ref::rotate(source, angle, 0x123456), rotated(source, angle, 0x123456)));
+    const Bitmap expected = ref::rotate(source, angle, 0x123456);
+    for (auto level : Levels()) ASSERT_TRUE(SameBytes(expected, rotated(source, angle, 0x123456, level)));
   }
 }
 
