@@ -8,9 +8,12 @@ using platform::PixelFormat;
 
 namespace {
 
-// Sixteen channel values (four pixels) widened to 16 bits, and the same as bytes.
-typedef std::uint16_t V16h __attribute__((vector_size(32)));
-typedef std::uint8_t V16b __attribute__((vector_size(16)));
+// The channel values of P pixels widened to 16 bits, and the same as bytes.
+template <int P>
+struct Lanes {
+  typedef std::uint16_t Wide __attribute__((vector_size(8 * P)));
+  typedef std::uint8_t Bytes __attribute__((vector_size(4 * P)));
+};
 
 // round(x / 255) for 0 <= x <= 255 * 255: with t = x + 128, (t + t / 256) / 256 in whole numbers
 // is exactly the nearest whole number (255 is odd, so there are no halves), the same as the
@@ -19,9 +22,10 @@ inline int div255(int x) {
   const int t = x + 128;
   return (t + (t >> 8)) >> 8;
 }
-// In place: a 32-byte vector is not passed by value where the processor may lack 32-byte registers.
-inline void div255(V16h& x) {
-  const V16h t = x + 128;
+// In place: wide vectors are not passed by value where the processor may lack wide registers.
+template <class V>
+__attribute__((always_inline)) inline void div255(V& x) {
+  const V t = x + 128;
   x = (t + (t >> 8)) >> 8;
 }
 
@@ -34,44 +38,66 @@ inline void blendPixel(const std::uint8_t* s, std::uint8_t* d, int ca, bool devi
   if (device) d[3] = 0xFF;
 }
 
-// n pixels of one row. Built below for 16-byte and 32-byte vectors; both give the same bytes.
+// n pixels of one row, P at a time. Built below for 16-, 32- and 64-byte vectors; all give the
+// same bytes.
+template <int P>
 __attribute__((always_inline)) inline void blendRowBody(const std::uint8_t* s, std::uint8_t* d, int n, int ca,
                                                         bool device) {
-  const V16h alphaLanes = {3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
-  const V16h fourthBytes = {0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF};
-  const V16h top = V16h{} + 255;
-  const V16h keep = device ? fourthBytes : V16h{};
+  using Wide = typename Lanes<P>::Wide;
+  using Bytes = typename Lanes<P>::Bytes;
+  Wide alphaLanes, fourthBytes;
+  for (int k = 0; k < 4 * P; ++k) {
+    alphaLanes[k] = static_cast<std::uint16_t>(k | 3);
+    fourthBytes[k] = (k & 3) == 3 && device ? 0xFF : 0;
+  }
+  const Wide top = Wide{} + 255;
   int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    V16b sb, db;
+  for (; i + P <= n; i += P) {
+    Bytes sb, db;
     std::memcpy(&sb, s + 4 * i, sizeof sb);
     std::memcpy(&db, d + 4 * i, sizeof db);
-    V16h sv = __builtin_convertvector(sb, V16h);
+    Wide sv = __builtin_convertvector(sb, Wide);
     if (ca != 255) {
       sv *= static_cast<std::uint16_t>(ca);
       div255(sv);
     }
-    const V16h alpha = __builtin_shuffle(sv, alphaLanes);
-    V16h under = __builtin_convertvector(db, V16h) * (top - alpha);
+    const Wide alpha = __builtin_shuffle(sv, alphaLanes);
+    Wide under = __builtin_convertvector(db, Wide) * (top - alpha);
     div255(under);
-    V16h r = sv + under;
+    Wide r = sv + under;
     r = r > top ? top : r;
-    r |= keep;
-    const V16b rb = __builtin_convertvector(r, V16b);
+    r |= fourthBytes;
+    const Bytes rb = __builtin_convertvector(r, Bytes);
     std::memcpy(d + 4 * i, &rb, sizeof rb);
   }
   for (; i < n; ++i) blendPixel(s + 4 * i, d + 4 * i, ca, device);
 }
 
+using BlendRow = void (*)(const std::uint8_t*, std::uint8_t*, int, int, bool);
+
 void blendRowPortable(const std::uint8_t* s, std::uint8_t* d, int n, int ca, bool device) {
-  blendRowBody(s, d, n, ca, device);
+  blendRowBody<4>(s, d, n, ca, device);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2")))
+#define MIREL_TARGET(set) __attribute__((target(set)))
+#else
+#define MIREL_TARGET(set)
 #endif
-void blendRowAvx2(const std::uint8_t* s, std::uint8_t* d, int n, int ca, bool device) {
-  blendRowBody(s, d, n, ca, device);
+MIREL_TARGET("avx2") void blendRowAvx2(const std::uint8_t* s, std::uint8_t* d, int n, int ca, bool device) {
+  blendRowBody<4>(s, d, n, ca, device);
+}
+MIREL_TARGET("avx512f,avx512vl,avx512dq,avx512bw")
+void blendRowAvx512(const std::uint8_t* s, std::uint8_t* d, int n, int ca, bool device) {
+  blendRowBody<8>(s, d, n, ca, device);
+}
+#undef MIREL_TARGET
+
+BlendRow blendRowFor(effect_loops::SimdLevel level) {
+  using effect_loops::SimdLevel;
+  if (level == SimdLevel::Avx512 && effect_loops::SimdLevelSupported(SimdLevel::Avx512)) return blendRowAvx512;
+  if (level != SimdLevel::Portable && effect_loops::SimdLevelSupported(SimdLevel::Avx2)) return blendRowAvx2;
+  return blendRowPortable;
 }
 
 // The part [first, first + count) of a span of `length` places starting at `pos` that lies in
@@ -96,13 +122,12 @@ bool BlendPremultiplied(Bitmap& dst, platform::Point at, const Bitmap& src, std:
   const Visible cols = visible(at.x, src.width(), dst.width()), rows = visible(at.y, src.height(), dst.height());
   if (cols.count == 0 || rows.count == 0) return true;
   const bool device = dst.format() == PixelFormat::Device;
-  const bool wide = level != effect_loops::SimdLevel::Portable &&
-                    effect_loops::SimdLevelSupported(effect_loops::SimdLevel::Avx2);
+  const BlendRow blendRow = blendRowFor(level);
   for (int j = 0; j < rows.count; ++j) {
     const std::uint8_t* s = src.row(rows.skip + j) + 4 * static_cast<std::size_t>(cols.skip);
     const std::int64_t x = std::int64_t{at.x} + cols.skip, y = std::int64_t{at.y} + rows.skip + j;
     std::uint8_t* d = dst.row(static_cast<int>(y)) + 4 * static_cast<std::size_t>(x);
-    (wide ? blendRowAvx2 : blendRowPortable)(s, d, cols.count, constantAlpha, device);
+    blendRow(s, d, cols.count, constantAlpha, device);
   }
   return true;
 }

@@ -13,27 +13,32 @@ namespace {
 constexpr std::uint32_t kOpaque = 0xFF000000u;
 constexpr std::uint32_t kColourBits = 0x00FFFFFFu;
 
-// Eight pixels as 32-bit words.
-typedef std::uint32_t V8u __attribute__((vector_size(32)));
+// N pixels as 32-bit words.
+template <int N>
+struct Lanes {
+  typedef std::uint32_t Words __attribute__((vector_size(4 * N)));
+};
 
 // Keys n 4-byte pixels (B, G, R, X): the key colour becomes 0 (transparent black), every other
 // colour keeps its bytes with alpha 255. in may equal out. Returns whether any pixel was the key.
-// Built below for 16-byte and 32-byte vectors; both give the same bytes.
+// Built below for 16-, 32- and 64-byte vectors; all give the same bytes.
+template <int N>
 __attribute__((always_inline)) inline bool keyRowBody(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
                                                       std::uint32_t key) {
-  V8u seen = {};
+  using Words = typename Lanes<N>::Words;
+  Words seen = {};
   std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    V8u v;
+  for (; i + N <= n; i += N) {
+    Words v;
     std::memcpy(&v, in + 4 * i, sizeof v);
     v &= kColourBits;
-    const V8u isKey = reinterpret_cast<V8u>(v == key);
+    const Words isKey = reinterpret_cast<Words>(v == key);
     seen |= isKey;
     v = (v | kOpaque) & ~isKey;
     std::memcpy(out + 4 * i, &v, sizeof v);
   }
   bool any = false;
-  for (int k = 0; k < 8; ++k) any |= seen[k] != 0;
+  for (int k = 0; k < N; ++k) any |= seen[k] != 0;
   for (; i < n; ++i) {
     std::uint32_t v;
     std::memcpy(&v, in + 4 * i, 4);
@@ -46,15 +51,31 @@ __attribute__((always_inline)) inline bool keyRowBody(const std::uint8_t* in, st
   return any;
 }
 
+using KeyRow = bool (*)(const std::uint8_t*, std::uint8_t*, std::size_t, std::uint32_t);
+
 bool keyRowPortable(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint32_t key) {
-  return keyRowBody(in, out, n, key);
+  return keyRowBody<8>(in, out, n, key);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2")))
+#define MIREL_TARGET(set) __attribute__((target(set)))
+#else
+#define MIREL_TARGET(set)
 #endif
-bool keyRowAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint32_t key) {
-  return keyRowBody(in, out, n, key);
+MIREL_TARGET("avx2") bool keyRowAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint32_t key) {
+  return keyRowBody<8>(in, out, n, key);
+}
+MIREL_TARGET("avx512f,avx512vl,avx512dq,avx512bw")
+bool keyRowAvx512(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint32_t key) {
+  return keyRowBody<16>(in, out, n, key);
+}
+#undef MIREL_TARGET
+
+KeyRow keyRowFor(effect_loops::SimdLevel level) {
+  using effect_loops::SimdLevel;
+  if (level == SimdLevel::Avx512 && effect_loops::SimdLevelSupported(SimdLevel::Avx512)) return keyRowAvx512;
+  if (level != SimdLevel::Portable && effect_loops::SimdLevelSupported(SimdLevel::Avx2)) return keyRowAvx2;
+  return keyRowPortable;
 }
 
 // The place range [first, last) along one side of length n that a copy shifted by `shift` covers.
@@ -120,8 +141,7 @@ void AlphaShadowPicture(const Bitmap& picture, const ShadowSettings& settings, B
   const std::uint32_t key = platform::BlueOf(settings.Key) | (platform::GreenOf(settings.Key) << 8) |
                             (static_cast<std::uint32_t>(platform::RedOf(settings.Key)) << 16);
   const effect_loops::Loops& loops = effect_loops::LoopsFor(blur.Level);
-  const bool wide = blur.Level != effect_loops::SimdLevel::Portable &&
-                    effect_loops::SimdLevelSupported(effect_loops::SimdLevel::Avx2);
+  const KeyRow keyRow = keyRowFor(blur.Level);
   const std::size_t n = static_cast<std::size_t>(w);
   bool anyKey = false;
   for (int y = 0; y < h; ++y) {
@@ -131,7 +151,7 @@ void AlphaShadowPicture(const Bitmap& picture, const ShadowSettings& settings, B
       loops.expandBgr24(in, n, out);
       in = out;
     }
-    anyKey |= (wide ? keyRowAvx2 : keyRowPortable)(in, out, n, key);
+    anyKey |= keyRow(in, out, n, key);
   }
   if (settings.Blur != 0 && settings.Opacity != 0 && anyKey) layShadow(settings, result, blur);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -55,10 +56,15 @@ bool quarterTurns(const Bitmap& src, int turns, Bitmap& dst) {
   return true;
 }
 
-// Four reals or four 32-bit integers at once (the reals split into halves where the processor
-// has only 16-byte vectors).
-typedef double V4d __attribute__((vector_size(32)));
-typedef std::int32_t V4i __attribute__((vector_size(16)));
+// N reals or N 32-bit integers at once (split into halves where the processor's registers
+// are narrower).
+template <int N>
+struct Lanes {
+  typedef double Reals __attribute__((vector_size(8 * N)));
+  typedef std::int32_t Integers __attribute__((vector_size(4 * N)));
+};
+// The widest group of lanes any build below uses; buffers carry this much slack.
+constexpr int kMaxLanes = 8;
 
 // A product that the compiler must round on its own: it may not fuse it with a following
 // addition into one multiply-add, whose single rounding would move some pixels.
@@ -69,55 +75,63 @@ inline double settled(double v) {
 
 // Where the two writes of each pixel of one source row go.
 struct RowMap {
-  const double* xc;  // x c for every column x, with three entries of slack
+  const double* xc;  // x c for every column x, with kMaxLanes - 1 entries of slack
   const double* xs;  // x s likewise
   int width;
   double dx, dy;
   std::int32_t columns, rows;
   std::int32_t spare;    // the index of the spare pixel after the picture
-  std::int32_t* first;   // out: pixel index of the write on the pixel's row
-  std::int32_t* second;  // out: pixel index of the write on the row below
+  std::int32_t* first;   // out: pixel index of the write on the pixel's row (with slack)
+  std::int32_t* second;  // out: pixel index of the write on the row below (with slack)
 };
 
 // Pixel indices of the two writes of every pixel of source row y (ys = y s, yc = y c):
 // col = nearest(x c - y s - dx), row = nearest(x s + y c - dy), each sum formed left to right,
 // nearest by adding and taking away the rounding bias; the writes go to (col, row) and
 // (col, row + 1), or to the spare pixel where that lies outside the picture. Built below for
-// 16-byte and for 32-byte vectors; both give the same indices, element by element.
+// 16-, 32- and 64-byte vectors; all give the same indices, element by element.
+template <int N>
 __attribute__((always_inline)) inline void mapRowBody(const RowMap& m, double ys, double yc) {
-  const V4i columns = V4i{} + m.columns, lastRow = V4i{} + (m.rows - 1), spare = V4i{} + m.spare;
-  for (int x = 0; x < m.width; x += 4) {
-    V4d c4, s4;
-    std::memcpy(&c4, m.xc + x, sizeof c4);
-    std::memcpy(&s4, m.xs + x, sizeof s4);
-    const V4d colReal = (((c4 - ys) - m.dx) + kRoundingBias) - kRoundingBias;
-    const V4d rowReal = (((s4 + yc) - m.dy) + kRoundingBias) - kRoundingBias;
+  using Reals = typename Lanes<N>::Reals;
+  using Integers = typename Lanes<N>::Integers;
+  const Integers columns = Integers{} + m.columns, lastRow = Integers{} + (m.rows - 1), spare = Integers{} + m.spare;
+  for (int x = 0; x < m.width; x += N) {
+    Reals xc, xs;
+    std::memcpy(&xc, m.xc + x, sizeof xc);
+    std::memcpy(&xs, m.xs + x, sizeof xs);
+    const Reals colReal = (((xc - ys) - m.dx) + kRoundingBias) - kRoundingBias;
+    const Reals rowReal = (((xs + yc) - m.dy) + kRoundingBias) - kRoundingBias;
     // Whole numbers far inside the 32-bit range, so the products and sums here are exact.
-    const V4i col = __builtin_convertvector(colReal, V4i), row = __builtin_convertvector(rowReal, V4i);
-    const V4i at = __builtin_convertvector(rowReal * double(m.columns) + colReal, V4i);
-    const V4i inColumns = (col >= 0) & (col < columns);
-    const V4i firstIn = inColumns & (row >= 0) & (row <= lastRow);
-    const V4i secondIn = inColumns & (row >= -1) & (row < lastRow);
-    const V4i first = (at & firstIn) | (spare & ~firstIn);
-    const V4i second = ((at + m.columns) & secondIn) | (spare & ~secondIn);
+    const Integers col = __builtin_convertvector(colReal, Integers), row = __builtin_convertvector(rowReal, Integers);
+    const Integers at = __builtin_convertvector(rowReal * double(m.columns) + colReal, Integers);
+    const Integers inColumns = (col >= 0) & (col < columns);
+    const Integers firstIn = inColumns & (row >= 0) & (row <= lastRow);
+    const Integers secondIn = inColumns & (row >= -1) & (row < lastRow);
+    const Integers first = (at & firstIn) | (spare & ~firstIn);
+    const Integers second = ((at + m.columns) & secondIn) | (spare & ~secondIn);
     std::memcpy(m.first + x, &first, sizeof first);
     std::memcpy(m.second + x, &second, sizeof second);
   }
 }
 
-void mapRowPortable(const RowMap& m, double ys, double yc) { mapRowBody(m, ys, yc); }
+void mapRowPortable(const RowMap& m, double ys, double yc) { mapRowBody<4>(m, ys, yc); }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) void mapRowAvx2(const RowMap& m, double ys, double yc) { mapRowBody(m, ys, yc); }
+#define MIREL_TARGET(set) __attribute__((target(set)))
 #else
-void mapRowAvx2(const RowMap& m, double ys, double yc) { mapRowBody(m, ys, yc); }
+#define MIREL_TARGET(set)
 #endif
+MIREL_TARGET("avx2") void mapRowAvx2(const RowMap& m, double ys, double yc) { mapRowBody<4>(m, ys, yc); }
+MIREL_TARGET("avx512f,avx512vl,avx512dq,avx512bw")
+void mapRowAvx512(const RowMap& m, double ys, double yc) { mapRowBody<8>(m, ys, yc); }
+#undef MIREL_TARGET
 
 using MapRow = void (*)(const RowMap&, double, double);
 
 MapRow mapRowFor(effect_loops::SimdLevel level) {
-  if (level != effect_loops::SimdLevel::Portable && effect_loops::SimdLevelSupported(effect_loops::SimdLevel::Avx2))
-    return mapRowAvx2;
+  using effect_loops::SimdLevel;
+  if (level == SimdLevel::Avx512 && effect_loops::SimdLevelSupported(SimdLevel::Avx512)) return mapRowAvx512;
+  if (level != SimdLevel::Portable && effect_loops::SimdLevelSupported(SimdLevel::Avx2)) return mapRowAvx2;
   return mapRowPortable;
 }
 
@@ -130,24 +144,24 @@ void turnForward(const Bitmap& src, const RotationBox& box, Color back, Bitmap& 
   const MapRow mapRow = mapRowFor(level);
   const std::uint32_t background = platform::BlueOf(back) | (platform::GreenOf(back) << 8) |
                                    (static_cast<std::uint32_t>(platform::RedOf(back)) << 16) | 0xFF000000u;
-  const std::size_t size = static_cast<std::size_t>(columns) * rows;
-  std::vector<std::uint32_t> turned(size + 1);
-  std::fill_n(turned.data(), columns, background);
-  for (std::size_t at = columns; at < size; at += columns)
-    std::memcpy(&turned[at], turned.data(), static_cast<std::size_t>(columns) * 4);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w));
   // The turned picture is built with 4-byte pixels, so that a pixel is one store, in a buffer
   // one pixel longer than the picture: every write that falls outside the picture goes to that
   // spare pixel instead of being skipped by a branch.
-  const std::size_t slack = static_cast<std::size_t>(w) + 3;
+  const std::size_t n = static_cast<std::size_t>(columns), size = n * static_cast<std::size_t>(rows);
+  const std::unique_ptr<std::uint32_t[]> turned(new std::uint32_t[size + 1]);
+  std::fill_n(turned.get(), n, background);
+  for (std::size_t at = n; at < size; at += n) std::memcpy(&turned[at], turned.get(), n * 4);
+  // x c and x s are the same for every row; the slack lets mapRow work in whole groups.
+  const std::size_t slack = static_cast<std::size_t>(w) + kMaxLanes - 1;
   std::vector<double> xc(slack), xs(slack);
-  for (int x = 0; x < w; ++x) {  // the same for every row
+  for (int x = 0; x < w; ++x) {
     xc[x] = settled(x * box.Cos);
     xs[x] = settled(x * box.Sin);
   }
   std::vector<std::int32_t> first(slack), second(slack);
   const RowMap map{xc.data(), xs.data(), w, double(box.Dx), double(box.Dy), columns, rows,
                    static_cast<std::int32_t>(size), first.data(), second.data()};
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w));
   for (int y = 0; y < h; ++y) {
     loops.expandBgr24(src.row(y), static_cast<std::size_t>(w), reinterpret_cast<std::uint8_t*>(pixels.data()));
     mapRow(map, settled(y * box.Sin), settled(y * box.Cos));
@@ -156,13 +170,14 @@ void turnForward(const Bitmap& src, const RotationBox& box, Color back, Bitmap& 
       turned[second[x]] = pixels[x];
     }
   }
-  // Back to 3-byte pixels, through a row buffer with the slack the packing loop writes into.
-  std::vector<std::uint8_t> line(static_cast<std::size_t>(columns) * 3 + 16);
-  for (int y = 0; y < rows; ++y) {
-    loops.compressBgr32(reinterpret_cast<const std::uint8_t*>(turned.data() + static_cast<std::size_t>(y) * columns),
-                        static_cast<std::size_t>(columns), line.data());
-    std::memcpy(dst.row(y), line.data(), static_cast<std::size_t>(columns) * 3);
-  }
+  // Back to 3-byte pixels. The packing loop writes up to 4 bytes past a row's pixels: into the
+  // next row, which is packed afterwards, and for the last row into a buffer with that slack.
+  const auto rowOf = [&](std::size_t y) { return reinterpret_cast<const std::uint8_t*>(&turned[y * n]); };
+  const std::size_t last = static_cast<std::size_t>(rows) - 1;
+  for (std::size_t y = 0; y < last; ++y) loops.compressBgr32(rowOf(y), n, dst.row(static_cast<int>(y)));
+  std::vector<std::uint8_t> line(n * 3 + 16);
+  loops.compressBgr32(rowOf(last), n, line.data());
+  std::memcpy(dst.row(static_cast<int>(last)), line.data(), n * 3);
 }
 
 }  // namespace
