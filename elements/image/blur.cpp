@@ -163,6 +163,14 @@ void horizontalBand(const Pass& pass, int band, int bands) {
   }
 }
 
+// One row's part of a strip: the common full width as one fixed-size copy.
+inline void copyStrip(std::uint8_t* to, const std::uint8_t* from, std::size_t bytes) {
+  if (bytes == kStripBytes)
+    std::memcpy(to, from, kStripBytes);
+  else
+    std::memcpy(to, from, bytes);
+}
+
 void verticalBand(const Pass& pass, int band, int bands) {
   const auto [firstColumn, lastColumn] = bandRange(pass.to.width(), band, bands);
   if (firstColumn >= lastColumn) return;
@@ -171,15 +179,18 @@ void verticalBand(const Pass& pass, int band, int bands) {
   std::unique_ptr<std::uint8_t[]> strip(new std::uint8_t[rows * kStripBytes]);
   std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[static_cast<std::size_t>(h) * kStripBytes + effect_loops::kBlock]);
   LineBlur blur(pass, rows * kStripBytes);
+  std::uint8_t* const picture = pass.to.bits();
+  const std::size_t stride = static_cast<std::size_t>(pass.to.stride());
   for (int x0 = 3 * firstColumn; x0 < 3 * lastColumn; x0 += kStripBytes) {
     const std::size_t sw = static_cast<std::size_t>(std::min(kStripBytes, 3 * lastColumn - x0));
+    std::uint8_t* const column = picture + x0;
     // Row k of the strip is picture row k - R, clamped: the edge rows repeat.
     for (std::size_t k = 0; k < rows; ++k) {
-      const int y = std::clamp(static_cast<int>(k) - r, 0, h - 1);
-      std::memcpy(strip.get() + k * sw, pass.to.row(y) + x0, sw);
+      const std::size_t y = static_cast<std::size_t>(std::clamp(static_cast<int>(k) - r, 0, h - 1));
+      copyStrip(strip.get() + k * sw, column + y * stride, sw);
     }
     blur.run(strip.get(), rows * sw, static_cast<std::ptrdiff_t>(sw), static_cast<std::size_t>(h) * sw, out.get());
-    for (int y = 0; y < h; ++y) std::memcpy(pass.to.row(y) + x0, out.get() + std::size_t(y) * sw, sw);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) copyStrip(column + y * stride, out.get() + y * sw, sw);
   }
 }
 

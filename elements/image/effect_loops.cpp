@@ -10,6 +10,7 @@ bool SimdLevelSupported(SimdLevel level) {
     case SimdLevel::Avx512:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
              __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+             __builtin_cpu_supports("avx512vnni") &&
              SimdLevelSupported(SimdLevel::Avx2);
 #else
     case SimdLevel::Avx2:

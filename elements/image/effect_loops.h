@@ -10,7 +10,7 @@ namespace effect_loops {
 enum class SimdLevel : std::uint8_t {
   Portable,  // 16-byte vectors (SSE2 on x86-64)
   Avx2,      // 32-byte vectors, AVX2 and FMA
-  Avx512,    // 64-byte vectors, AVX-512 F/BW/VL/DQ
+  Avx512,    // 64-byte vectors, AVX-512 F/BW/VL/DQ/VNNI
 };
 
 // Every convolution output block covers this many elements at most; buffers handed to

@@ -86,19 +86,20 @@ void convolve(const double* src, std::ptrdiff_t stride, std::size_t count, const
   }
 }
 
-// Pairs of 16-bit values times pairs of 16-bit weights, summed per 32-bit lane (pmaddwd).
-inline VI32 multiplyPairs(VU32 values, VU32 weights) {
+// sums + the products of pairs of 16-bit values and pairs of 16-bit weights, added per 32-bit
+// lane (pmaddwd, or the fused vpdpwssd of AVX-512 VNNI), wrapping like plain adds.
+inline VI32 addPairProducts(VI32 sums, VU32 values, VU32 weights) {
 #if MIREL_VECTOR_BYTES == 64
-  return (VI32)_mm512_madd_epi16((__m512i)values, (__m512i)weights);
+  return (VI32)_mm512_dpwssd_epi32((__m512i)sums, (__m512i)values, (__m512i)weights);
 #elif MIREL_VECTOR_BYTES == 32
-  return (VI32)_mm256_madd_epi16((__m256i)values, (__m256i)weights);
+  return sums + (VI32)_mm256_madd_epi16((__m256i)values, (__m256i)weights);
 #elif defined(__SSE2__)
-  return (VI32)_mm_madd_epi16((__m128i)values, (__m128i)weights);
+  return sums + (VI32)_mm_madd_epi16((__m128i)values, (__m128i)weights);
 #else
-  VI32 r;
   for (int i = 0; i < kW; ++i)
-    r[i] = std::int16_t(values[i]) * std::int16_t(weights[i]) + std::int16_t(values[i] >> 16) * std::int16_t(weights[i] >> 16);
-  return r;
+    sums[i] += std::int16_t(values[i]) * std::int16_t(weights[i]) +
+               std::int16_t(values[i] >> 16) * std::int16_t(weights[i] >> 16);
+  return sums;
 #endif
 }
 
@@ -120,8 +121,8 @@ void convolvePairs(const std::uint32_t* pairs, std::ptrdiff_t stride, std::size_
 #pragma GCC unroll 4
       for (int u = 0; u < kU; ++u) {
         const VU32 v = load<VU32>(p + u * kW);
-        h[u] += multiplyPairs(v, wh);
-        l[u] += multiplyPairs(v, wl);
+        h[u] = addPairProducts(h[u], v, wh);
+        l[u] = addPairProducts(l[u], v, wl);
       }
     }
 #pragma GCC unroll 4
