@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -17,10 +18,8 @@ namespace {
 
 // Adding and taking away 1.5 * 2^52 leaves v rounded to a whole number with halves to even
 // (the default rounding of every real operation), for |v| < 2^51: the same as std::nearbyint,
-// but a plain addition that the compiler can put in vectors.
+// but plain additions that go in vectors.
 constexpr double kRoundingBias = 6755399441055744.0;
-
-inline std::int32_t nearestFast(double v) { return static_cast<std::int32_t>((v + kRoundingBias) - kRoundingBias); }
 
 inline void copyPixel(std::uint8_t* to, const std::uint8_t* from) { std::memcpy(to, from, 3); }
 
@@ -136,8 +135,8 @@ MapRow mapRowFor(effect_loops::SimdLevel level) {
 }
 
 // The forward mapping of every source pixel onto dst (24-bit, NW x (NH + 2)), over the
-// background colour.
-void turnForward(const Bitmap& src, const RotationBox& box, Color back, Bitmap& dst, effect_loops::SimdLevel level) {
+// background colour. False when there is no room for the working pictures.
+bool turnForward(const Bitmap& src, const RotationBox& box, Color back, Bitmap& dst, effect_loops::SimdLevel level) {
   const int w = src.width(), h = src.height();
   const std::int32_t columns = dst.width(), rows = dst.height();
   const effect_loops::Loops& loops = effect_loops::LoopsFor(level);
@@ -148,7 +147,8 @@ void turnForward(const Bitmap& src, const RotationBox& box, Color back, Bitmap& 
   // one pixel longer than the picture: every write that falls outside the picture goes to that
   // spare pixel instead of being skipped by a branch.
   const std::size_t n = static_cast<std::size_t>(columns), size = n * static_cast<std::size_t>(rows);
-  const std::unique_ptr<std::uint32_t[]> turned(new std::uint32_t[size + 1]);
+  const std::unique_ptr<std::uint32_t[]> turned(new (std::nothrow) std::uint32_t[size + 1]);
+  if (!turned) return false;
   std::fill_n(turned.get(), n, background);
   for (std::size_t at = n; at < size; at += n) std::memcpy(&turned[at], turned.get(), n * 4);
   // x c and x s are the same for every row; the slack lets mapRow work in whole groups.
@@ -178,13 +178,14 @@ void turnForward(const Bitmap& src, const RotationBox& box, Color back, Bitmap& 
   std::vector<std::uint8_t> line(n * 3 + 16);
   loops.compressBgr32(rowOf(last), n, line.data());
   std::memcpy(dst.row(static_cast<int>(last)), line.data(), n * 3);
+  return true;
 }
 
 }  // namespace
 
 double NormaliseAngle(double degrees) {
   if (!std::isfinite(degrees)) return 0.0;
-  // Subtracting 360 from a ≥ 360 (or adding it to a < 0) is exact while the result keeps the
+  // Subtracting 360 from a >= 360 (or adding it to a < 0) is exact while the result keeps the
   // scale of a multiple of 360, so the loops end on the exact remainder, which fmod gives at
   // once; only the last addition of a tiny negative remainder can round, as it does there.
   double a = std::fmod(degrees, 360.0);
@@ -247,6 +248,7 @@ bool RotatePicture(const Bitmap& source, double angle, Color back, Bitmap& resul
   }
   const RotationBox box = RotationBoxFor(a, source.width(), source.height());
   if (!result.create(box.Width, box.Height + 2, PixelFormat::Bgr24) || result.empty()) return false;
-  turnForward(source, box, back, result, level);
-  return true;
+  if (turnForward(source, box, back, result, level)) return true;
+  result = Bitmap();
+  return false;
 }
