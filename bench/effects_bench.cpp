@@ -24,6 +24,25 @@ void Blur1080p(benchmark::State& state) {
 }
 BENCHMARK(Blur1080p)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same blur at each vector width this processor runs (0 portable, 1 AVX2, 2 AVX-512), sigma 5.
+void Blur1080pAtLevel(benchmark::State& state) {
+  const auto level = static_cast<effect_loops::SimdLevel>(state.range(0));
+  if (!effect_loops::SimdLevelSupported(level)) {
+    state.SkipWithError("not supported by this processor");
+    return;
+  }
+  const Bitmap source = bench_pictures::RandomDevice(1920, 1080);
+  Bitmap result;
+  BlurOptions options;
+  options.Level = level;
+  for (auto _ : state) {
+    ParallelGaussianBlur(source, result, 5.0, options);
+    benchmark::DoNotOptimize(result.bits());
+  }
+  state.SetLabel(effect_loops::SimdLevelName(level));
+}
+BENCHMARK(Blur1080pAtLevel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // One mosaic tile of a 1080p frame cut 6 x 6: one thread.
 void BlurTile320x180(benchmark::State& state) {
   const Bitmap source = bench_pictures::RandomDevice(320, 180);
