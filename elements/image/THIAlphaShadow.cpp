@@ -13,7 +13,7 @@ void THIAlphaShadow::doShadow(TData& value, std::uint16_t) {
   settings.Blur = ReadReal(value, Blur, FBlur);
   settings.Opacity = static_cast<std::uint8_t>(ReadInteger(value, Opacity, FOpacity) & 0xFF);
   if (!picture || picture->empty()) return;
-  AlphaShadowPicture(*picture, settings, FResult);
+  if (!AlphaShadowPicture(*picture, settings, FResult)) return;
   ChainValue(value, onResult, BitmapData(&FResult));
 }
 

@@ -123,21 +123,17 @@ void layShadow(const ShadowSettings& settings, Bitmap& result, const BlurOptions
 
 }  // namespace
 
-void AlphaShadowPicture(const Bitmap& picture, const ShadowSettings& settings, Bitmap& result,
+bool AlphaShadowPicture(const Bitmap& picture, const ShadowSettings& settings, Bitmap& result,
                         const BlurOptions& blur) {
   if (&picture == &result || picture.format() == PixelFormat::Indexed8) {
     const Bitmap copy = picture.format() == PixelFormat::Indexed8 ? picture.converted(PixelFormat::Device) : picture;
-    AlphaShadowPicture(copy, settings, result, blur);
-    return;
+    return AlphaShadowPicture(copy, settings, result, blur);
   }
   const int w = picture.width(), h = picture.height();
-  if (picture.empty()) {
-    result = Bitmap();
-    return;
-  }
   if (result.width() != w || result.height() != h || result.format() != PixelFormat::Bgra32) {
-    if (!result.create(w, h, PixelFormat::Bgra32)) return;
+    if (!result.create(w, h, PixelFormat::Bgra32)) return false;
   }
+  if (picture.empty()) return false;
   const std::uint32_t key = platform::BlueOf(settings.Key) | (platform::GreenOf(settings.Key) << 8) |
                             (static_cast<std::uint32_t>(platform::RedOf(settings.Key)) << 16);
   const effect_loops::Loops& loops = effect_loops::LoopsFor(blur.Level);
@@ -154,4 +150,5 @@ void AlphaShadowPicture(const Bitmap& picture, const ShadowSettings& settings, B
     anyKey |= keyRow(in, out, n, key);
   }
   if (settings.Blur != 0 && settings.Opacity != 0 && anyKey) layShadow(settings, result, blur);
+  return true;
 }

@@ -26,6 +26,7 @@ struct ShadowSettings {
 // skipped where it cannot change a byte (no key pixel, or Opacity 0). The picture is never
 // changed (it may be result itself); result's pixel store is reused when it has the size.
 // blur says how the shadow's blur runs, and its Level also picks the vectors of the keying;
-// every choice gives the same bytes.
-void AlphaShadowPicture(const platform::Bitmap& picture, const ShadowSettings& settings, platform::Bitmap& result,
+// every choice gives the same bytes. Returns false, leaving result empty, when the picture is
+// empty or its alpha picture too large to hold.
+bool AlphaShadowPicture(const platform::Bitmap& picture, const ShadowSettings& settings, platform::Bitmap& result,
                         const BlurOptions& blur = {});
