@@ -25,11 +25,12 @@ struct Loops {
   void (*convolve)(const double* src, std::ptrdiff_t stride, std::size_t count, const double* weights,
                    int taps, std::uint8_t* out);
   // The same sums in whole numbers, for kernels whose weights are whole multiples of 2^-k below
-  // 2^(31-k): weight t is high[t] * 2^16 + low[t] (low between -2^15 and 2^15) times 2^-k, and
-  // pair q of taps (2q, 2q + 1) has its two 16-bit high (and low) parts in high[q] (low[q]), tap
-  // 2q in the lower half. pairs[i] holds the 8-bit values in[i] | in[i - stride] << 16 (see
-  // pairBytes). out[j] = min(255, floor(sum / 2^k)) with shift = k - 16, which is the channel
-  // rule on the exact sum. Reads and writes as convolve.
+  // 2^(31-k): weight t times 2^k is H_t * 2^16 + L_t with 16-bit H_t and L_t (L_t between -2^15
+  // and 2^15), and the taps go in pairs (2q, 2q + 1, the odd count padded with a 0): high[q]
+  // holds H_2q | H_2q+1 << 16, low[q] likewise the L. pairs[i] holds the 8-bit values
+  // in[i] | in[i - stride] << 16 (see pairBytes). With S the whole sum of (weight x 2^k) x value,
+  // out[j] = min(255, floor(S / 2^k)) (shift = k - 16): the channel rule on the exact sum. Reads
+  // and writes as convolve.
   void (*convolvePairs)(const std::uint32_t* pairs, std::ptrdiff_t stride, std::size_t count,
                         const std::uint32_t* high, const std::uint32_t* low, int pairCount, int shift,
                         std::uint8_t* out);

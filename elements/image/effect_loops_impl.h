@@ -61,10 +61,6 @@ inline VU8Q channelsOf(VD sum) {
 // sum := sum + w * v. A 32-bit weight times an 8-bit value is exact in a 64-bit real, so a fused
 // multiply-add rounds exactly where the separate add does; the bytes match the plain loop whatever
 // the vector width, with or without FMA.
-// Each lane runs the reference's own sequence of operations: sum := 0, then for every tap in order
-// sum := sum + w * v. A 32-bit weight times an 8-bit value is exact in a 64-bit real, so a fused
-// multiply-add rounds exactly where the separate add does; the bytes match the plain loop whatever
-// the vector width, with or without FMA.
 void convolve(const double* src, std::ptrdiff_t stride, std::size_t count, const double* weights, int taps,
               std::uint8_t* out) {
   constexpr int kU = 8;  // independent sums in flight per block
