@@ -74,7 +74,7 @@ class TClassTop : public TScheme {
     Box = make<THIMultiElementEx>(nullptr, this, 0, 1, 1);
     Sink = make<probes::Recorder>();
     Outside = make<probes::Source>(IntData(31));
-    Box->onEvent[0] = to<&probes::Recorder::doIn>(Sink);
+    Box->onEvent[0] = to<&probes::Recorder::doRecord>(Sink);
     if (linkData) Box->Data[0] = to<&probes::Source::Value>(Outside);
     Box->setFactory(MultiFactory<TClassMultiElementEx_Middle>);
   }
@@ -89,22 +89,21 @@ class TClassTop : public TScheme {
   }
 };
 
-class Containers : public ::testing::Test {
+class Containers : public probes::GateTest {
  protected:
   void SetUp() override {
     g_log.clear();
     ResetStartup();
-    OpenGate();
+    GateTest::SetUp();
   }
-  void TearDown() override { CloseGate(); }
 };
 
 TEST_F(Containers, CallGoesInThroughTwoLevelsAndComesBackOut) {
   TClassTop top(true);
   TData v = TextData("hello");
   FireEvent(to<&THIMultiElementEx::doCall>(top.Box, 0), v);
-  ASSERT_EQ(top.Sink->calls.size(), 1u);
-  EXPECT_EQ(top.Sink->calls[0].text, "hello");
+  ASSERT_EQ(top.Sink->Calls.size(), 1u);
+  EXPECT_EQ(top.Sink->Calls[0].value.Text.str(), "hello");
   EXPECT_EQ(top.Box->Instances.size(), 1u);
   EXPECT_EQ(top.Box->Current, top.Box->Instances[0]);
   EXPECT_EQ(top.Box->Current->Owner, top.Box);
@@ -122,7 +121,7 @@ TEST_F(Containers, UnconnectedInnerWorkPointLeavesCallerValueAlone) {
   FireEvent(to<&THIMultiElementEx::doCall>(top.Box, 2), v);
   EXPECT_EQ(v.Kind, kInteger);
   EXPECT_EQ(v.Int, 9);
-  EXPECT_TRUE(top.Sink->calls.empty());
+  EXPECT_TRUE(top.Sink->Calls.empty());
 }
 
 TEST_F(Containers, UnconnectedInnerVarFallsBackToTheOuterEventValue) {

@@ -10,11 +10,7 @@
 
 namespace {
 
-class Firing : public ::testing::Test {
- protected:
-  void SetUp() override { OpenGate(); }
-  void TearDown() override { CloseGate(); }
-};
+using Firing = probes::GateTest;
 
 TEST_F(Firing, UnconnectedEventDoesNothing) {
   TData v = IntData(4);
@@ -36,20 +32,20 @@ TEST_F(Firing, ThreeChainedElementsRunInOneFireAndCallerSeesTheLastValue) {
   probes::Recorder end;
   a.onOut = to<&probes::Increment::doIn>(&b);
   b.onOut = to<&probes::Increment::doIn>(&c);
-  c.onOut = to<&probes::Recorder::doIn>(&end, 7);
+  c.onOut = to<&probes::Recorder::doRecord>(&end, 7);
   TData v = IntData(10);
   FireEvent(to<&probes::Increment::doIn>(&a), v);
-  ASSERT_EQ(end.calls.size(), 1u);
-  EXPECT_EQ(end.calls[0].n, 13);
-  EXPECT_EQ(end.calls[0].index, 7);
+  ASSERT_EQ(end.Calls.size(), 1u);
+  EXPECT_EQ(end.Calls[0].value.Int, 13);
+  EXPECT_EQ(end.Calls[0].index, 7);
   EXPECT_EQ(v.Int, 13);
   EXPECT_FALSE(v.isChained());
 }
 
 TEST_F(Firing, FireValueSendsACopyAndFreshValuesCarryNoLink) {
   probes::Recorder r;
-  r.consume = true;
-  const TEventLink l = to<&probes::Recorder::doIn>(&r);
+  r.Action = [](TData& v, std::uint16_t) { v.Kind = kNone; };  // a target that uses up its value
+  const TEventLink l = to<&probes::Recorder::doRecord>(&r);
   TData v = TextData("keep");
   FireValue(l, v);
   EXPECT_EQ(v.Kind, kString);
@@ -57,12 +53,12 @@ TEST_F(Firing, FireValueSendsACopyAndFreshValuesCarryNoLink) {
   FireReal(l, 1.5);
   FireText(l, "t");
   FireEmpty(l);
-  ASSERT_EQ(r.calls.size(), 5u);
-  EXPECT_EQ(r.calls[0].text, "keep");
-  EXPECT_EQ(r.calls[1].kind, kInteger);
-  EXPECT_EQ(r.calls[2].kind, kReal);
-  EXPECT_EQ(r.calls[3].text, "t");
-  EXPECT_EQ(r.calls[4].kind, kNone);
+  ASSERT_EQ(r.Calls.size(), 5u);
+  EXPECT_EQ(r.Calls[0].value.Text.str(), "keep");
+  EXPECT_EQ(r.Calls[1].value.Kind, kInteger);
+  EXPECT_EQ(r.Calls[2].value.Kind, kReal);
+  EXPECT_EQ(r.Calls[3].value.Text.str(), "t");
+  EXPECT_EQ(r.Calls[4].value.Kind, kNone);
 }
 
 TEST_F(Firing, ChainOperations) {
@@ -86,12 +82,12 @@ TEST_F(Firing, ChainOperations) {
 TEST(FiringGate, ClosedGateFiresNothing) {
   CloseGate();
   probes::Recorder r;
-  FireInteger(to<&probes::Recorder::doIn>(&r), 1);
-  EXPECT_TRUE(r.calls.empty());
+  FireInteger(to<&probes::Recorder::doRecord>(&r), 1);
+  EXPECT_TRUE(r.Calls.empty());
   OpenGate();
   EXPECT_TRUE(IsGateOpen());
-  FireInteger(to<&probes::Recorder::doIn>(&r), 1);
-  EXPECT_EQ(r.calls.size(), 1u);
+  FireInteger(to<&probes::Recorder::doRecord>(&r), 1);
+  EXPECT_EQ(r.Calls.size(), 1u);
   CloseGate();
   EXPECT_FALSE(IsGateOpen());
 }

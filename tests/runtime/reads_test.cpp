@@ -5,11 +5,8 @@
 
 namespace {
 
-class Reads : public ::testing::Test {
+class Reads : public probes::GateTest {
  protected:
-  void SetUp() override { OpenGate(); }
-  void TearDown() override { CloseGate(); }
-
   TEventLink linkTo(probes::Source& s) { return to<&probes::Source::Value>(&s); }
 };
 
@@ -23,7 +20,7 @@ TEST_F(Reads, LinkedAnswerWinsOverFallbackAndLeavesEventValue) {
 
 TEST_F(Reads, NoValueFromFarSideFallsBack) {
   probes::Source src;
-  src.answer.Kind = kNoValue;
+  src.Answer.Kind = kNoValue;
   TData ev = IntData(7);
   EXPECT_EQ(ReadInteger(ev, linkTo(src), 5), 5);
   EXPECT_EQ(ev.Int, 7);
@@ -97,9 +94,9 @@ TEST_F(Reads, StreamAndBitmapReads) {
 
   probes::Source src(IntData(5));
   EXPECT_EQ(ReadBitmap(bev, to<&probes::Source::Value>(&src), fb), nullptr);  // linked, wrong kind
-  src.answer = BitmapData(b);
+  src.Answer = BitmapData(b);
   EXPECT_EQ(ReadBitmap(bev, to<&probes::Source::Value>(&src), nullptr), b);
-  src.answer.Kind = kNoValue;
+  src.Answer.Kind = kNoValue;
   EXPECT_EQ(ReadBitmap(bev, to<&probes::Source::Value>(&src), nullptr), b);  // falls back to the event value
   EXPECT_EQ(bev.Kind, kNone);
 }
@@ -125,7 +122,7 @@ TEST_F(Reads, ReadValuePrecedence) {
   EXPECT_EQ(out.Int, 1);
   EXPECT_EQ(ev.Kind, kNone);
 
-  src.answer.Kind = kNoValue;
+  src.Answer.Kind = kNoValue;
   TData ev2 = TextData("ev");
   ReadValue(ev2, to<&probes::Source::Value>(&src), nullptr, out);
   EXPECT_EQ(out.Text.str(), "ev");
@@ -137,7 +134,7 @@ TEST_F(Reads, ReadArrayAndForwardRead) {
   probes::Source src(ArrayData(&arr));
   EXPECT_EQ(ReadArray(to<&probes::Source::Value>(&src)), &arr);
   EXPECT_EQ(ReadArray(TEventLink{}), nullptr);
-  src.answer = IntData(3);
+  src.Answer = IntData(3);
   EXPECT_EQ(ReadArray(to<&probes::Source::Value>(&src)), nullptr);
   // The array slots nobody filled do nothing.
   TData idx, item;
