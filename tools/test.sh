@@ -24,7 +24,7 @@ run_suite build "" ""
 if [ "${MIRELVAXTO_QUICK:-0}" != 1 ]; then
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  run_suite build-asan "-DMIRELVAXTO_SANITIZER=asan -DMIRELVAXTO_BENCH=OFF -DMIRELVAXTO_MEDIAGEN=OFF" ""
+  run_suite build-asan "-DMIRELVAXTO_SANITIZER=asan -DMIRELVAXTO_BENCH=OFF -DMIRELVAXTO_TOOLS=OFF" ""
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
-  run_suite build-tsan "-DMIRELVAXTO_SANITIZER=tsan -DMIRELVAXTO_BENCH=OFF -DMIRELVAXTO_MEDIAGEN=OFF" "-L threads" test_threads
+  run_suite build-tsan "-DMIRELVAXTO_SANITIZER=tsan -DMIRELVAXTO_BENCH=OFF -DMIRELVAXTO_TOOLS=OFF" "-L threads" test_threads
 fi
