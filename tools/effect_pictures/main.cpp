@@ -1,11 +1,13 @@
-// mirelvaxto-effect-pictures: the documentation pictures of the moving pictures' effects.
+// mirelvaxto-effect-pictures: the documentation pictures of the picture effects.
 //
 //   mirelvaxto-effect-pictures <media-folder> <docs-folder>
 //
 // Reads bitmap0.bmp and bitmap1.bmp from the media folder and writes effect-rotate.png and
 // effect-alpha-shadow.png into the docs folder. Every picture goes through the element kinds the
 // moving pictures use: stretched to 200 x 200 colour-on-colour, key colour read at the corner,
-// turned, keyed, drawn with its alpha.
+// turned, keyed, drawn with its alpha. It also reads the docs folder's video-first-frame.png and
+// writes effect-blur.png, effect-glow.png and effect-negative.png: the display window's filters
+// with their settings there (blur strength 10, glow divisor 1 keyed on white).
 #include <QImage>
 #include <QString>
 #include <cstdio>
@@ -16,9 +18,12 @@
 #include <vector>
 
 #include "elements/image/THIAlphaShadow.h"
+#include "elements/image/THIGlow.h"
 #include "elements/image/THIImg_AlphaBmp.h"
 #include "elements/image/THIImg_GetPoint.h"
 #include "elements/image/THIImg_Rotate.h"
+#include "elements/image/THINegative.h"
+#include "elements/image/THIPBlur.h"
 #include "elements/image/THIResize.h"
 #include "platform/bitmap.h"
 #include "platform/bitmap_qt.h"
@@ -125,6 +130,42 @@ void drawKeyed(Bitmap& canvas, Bitmap& picture, std::int32_t key, double blur, i
   send<&THIImg_AlphaBmp::doDraw>(draw, BitmapData(&canvas));
 }
 
+// Takes the picture an effect passes on.
+class Take : public TElement {
+ public:
+  void doTake(TData& v, std::uint16_t) { picture = v.bitmap(); }
+  platform::Bitmap* picture = nullptr;
+};
+
+// Runs one filter of the display window over the picture and saves what it passes on.
+template <auto Op, class Filter>
+bool filterPicture(Filter& filter, Bitmap& picture, const std::string& path) {
+  Take take;
+  filter.onResult = to<&Take::doTake>(&take);
+  send<Op>(filter, BitmapData(&picture));
+  return take.picture && savePng(*take.picture, path);
+}
+
+bool filterPictures(const std::string& docs) {
+  QImage frame;
+  if (!frame.load(QString::fromStdString(docs + "/video-first-frame.png"))) {
+    std::fprintf(stderr, "effect-pictures: cannot read %s/video-first-frame.png\n", docs.c_str());
+    return false;
+  }
+  Bitmap picture = platform::fromQImage(frame);
+  picture.convert(platform::PixelFormat::Device);
+  THIPBlur blur;
+  blur.FStrength = 10;
+  THIGlow glow;
+  glow.Divisor = 1;
+  glow.KeyColor = MakeColor(255, 255, 255);
+  THINegative negative;
+  bool ok = filterPicture<&THIPBlur::doBlur>(blur, picture, docs + "/effect-blur.png");
+  ok &= filterPicture<&THIGlow::doGlow>(glow, picture, docs + "/effect-glow.png");
+  ok &= filterPicture<&THINegative::doNegative>(negative, picture, docs + "/effect-negative.png");
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,9 +213,10 @@ int main(int argc, char** argv) {
   }
   drawKeyed(scene, second.picture(), key2, 6, 14, 220, 520, 280);
   drawKeyed(scene, first.picture(), key1, 2, -8, 255, 780, 150);
+  bool ok = filterPictures(docs);
   CloseGate();
 
-  bool ok = savePng(turns, docs + "/effect-rotate.png");
+  ok &= savePng(turns, docs + "/effect-rotate.png");
   ok &= savePng(scene, docs + "/effect-alpha-shadow.png");
   return ok ? 0 : 1;
 }
