@@ -28,14 +28,9 @@ using namespace effects_fixtures;
 using platform::Color;
 using platform::MakeColor;
 using probes::Recorder;
+using probes::send;
 using probes::Source;
 using probes::toRecorder;
-
-// Sends a value to a work point through the fire routine, as a linked event would.
-template <auto Op, class E>
-void send(E& element, TData value) {
-  FireEvent(to<Op>(&element), value);
-}
 
 // ---- The references: slow and obvious ------------------------------------------------------------
 namespace ref {

@@ -15,17 +15,11 @@ namespace {
 
 using namespace effects_fixtures;
 using probes::Recorder;
+using probes::send;
 using probes::Source;
 using probes::toRecorder;
 
-class EffectElements : public probes::GateTest {
- protected:
-  // Sends a value to a work point through the fire routine, as a linked event would.
-  template <auto Op, class E>
-  void send(E& element, TData value) {
-    FireEvent(to<Op>(&element), value);
-  }
-};
+using EffectElements = probes::GateTest;
 
 TEST_F(EffectElements, BlurTakesThePictureOfTheEventAndThePropertyStrength) {
   THIPBlur blur;

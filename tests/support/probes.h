@@ -112,6 +112,12 @@ class ArraySource : public TElement {
   TArrayAccess Access;
 };
 
+// Sends a value to a work point through the fire routine, as a linked event would.
+template <auto Op, class E>
+void send(E& element, TData value) {
+  FireEvent(to<Op>(&element), value);
+}
+
 // A link to a recorder's work point, for brevity in test schemes.
 inline TEventLink toRecorder(Recorder* r, std::uint16_t index = 0) { return to<&Recorder::doRecord>(r, index); }
 
