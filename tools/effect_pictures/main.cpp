@@ -94,17 +94,22 @@ Bitmap backdrop(int w, int h) {
   return b;
 }
 
+// The picture turned by the angle, with the background colour in the uncovered corners.
+Bitmap turnedCopy(const Bitmap& picture, double angle, std::int32_t back) {
+  THIImg_Rotate rotate;
+  rotate.FAngle = angle;
+  rotate.FBackColor = static_cast<std::uint32_t>(back);
+  Bitmap copy = picture;  // the turn converts its source in place
+  send<&THIImg_Rotate::doRotate>(rotate, BitmapData(&copy));
+  return rotate.FResult;
+}
+
 // Turns the picture by each angle with the key colour as background and lays the results out
 // in a row from (x, y); returns the height used.
 int rotationRow(Bitmap& canvas, Bitmap& picture, std::int32_t back, const std::vector<double>& angles, int x, int y) {
   int tallest = 0;
   for (double angle : angles) {
-    THIImg_Rotate rotate;
-    rotate.FAngle = angle;
-    rotate.FBackColor = static_cast<std::uint32_t>(back);
-    Bitmap copy = picture;  // the turn converts its source in place
-    send<&THIImg_Rotate::doRotate>(rotate, BitmapData(&copy));
-    const Bitmap& turned = rotate.FResult;
+    const Bitmap turned = turnedCopy(picture, angle, back);
     platform::blockCopy(canvas, {x, y, turned.width(), turned.height()}, turned, {0, 0});
     x += turned.width() + 16;
     tallest = std::max(tallest, turned.height());
@@ -194,22 +199,14 @@ int main(int argc, char** argv) {
   Bitmap scene = backdrop(4 * 250 + 20, 520);
   drawKeyed(scene, first.picture(), key1, 0, 0, 255, 20, 20);
   {
-    THIImg_Rotate rotate;
-    rotate.FAngle = 329;
-    rotate.FBackColor = static_cast<std::uint32_t>(key1);
-    Bitmap copy = first.picture();
-    send<&THIImg_Rotate::doRotate>(rotate, BitmapData(&copy));
-    drawKeyed(scene, rotate.FResult, key1, 0, 0, 255, 260, 10);
+    Bitmap turned = turnedCopy(first.picture(), 329, key1);
+    drawKeyed(scene, turned, key1, 0, 0, 255, 260, 10);
   }
   drawKeyed(scene, first.picture(), key1, 4, 12, 170, 520, 20);
   drawKeyed(scene, second.picture(), key2, 0, 0, 255, 20, 280);
   {
-    THIImg_Rotate rotate;
-    rotate.FAngle = 30;
-    rotate.FBackColor = static_cast<std::uint32_t>(key2);
-    Bitmap copy = second.picture();
-    send<&THIImg_Rotate::doRotate>(rotate, BitmapData(&copy));
-    drawKeyed(scene, rotate.FResult, key2, 0, 0, 255, 260, 260);
+    Bitmap turned = turnedCopy(second.picture(), 30, key2);
+    drawKeyed(scene, turned, key2, 0, 0, 255, 260, 260);
   }
   drawKeyed(scene, second.picture(), key2, 6, 14, 220, 520, 280);
   drawKeyed(scene, first.picture(), key1, 2, -8, 255, 780, 150);
