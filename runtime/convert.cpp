@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/wrap32.h"
+
 std::int32_t TextToInteger(std::string_view s) {
   std::size_t i = 0;
   bool negative = false;
@@ -54,7 +56,7 @@ std::int32_t RoundToInteger(double x) {
   const double r = std::nearbyint(x);  // the default rounding mode: nearest, ties to even
   if (std::fabs(r) >= 9.2e18) return 0;
   // Out of the 32-bit range the value wraps, as 32-bit arithmetic does.
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(r)));
+  return Wrap32(static_cast<std::int64_t>(r));
 }
 
 ByteString IntegerToText(std::int32_t n) {

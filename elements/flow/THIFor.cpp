@@ -2,10 +2,7 @@
 
 #include "runtime/fire.h"
 #include "runtime/read.h"
-
-namespace {
-std::int32_t wrap32(std::int64_t n) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(n)); }
-}  // namespace
+#include "runtime/wrap32.h"
 
 void THIFor::doLoop(TData& value, std::uint16_t) {
   if (KeepValue == 0) value = TData{};
@@ -20,7 +17,7 @@ void THIFor::doLoop(TData& value, std::uint16_t) {
       FireInteger(onStep, FIndex);
       if (Stop) break;
       const std::int64_t next = static_cast<std::int64_t>(FIndex) + Increment;
-      FIndex = wrap32(next);
+      FIndex = Wrap32(next);
       if (next > last) break;
     }
   } else if (Increment < 0) {
@@ -29,7 +26,7 @@ void THIFor::doLoop(TData& value, std::uint16_t) {
       FireInteger(onStep, FIndex);
       if (Stop) break;
       const std::int64_t next = static_cast<std::int64_t>(FIndex) + Increment;
-      FIndex = wrap32(next);
+      FIndex = Wrap32(next);
       if (next < last) break;
     }
   }

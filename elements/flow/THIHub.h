@@ -9,11 +9,9 @@ class THIHub : public TElement {
   // Sizes onOut to n outputs.
   void setOutputs(std::uint8_t n);
 
-  // Any input: fires onOut 0 .. Outputs-1 in order, each with a fresh copy of the event value,
-  // which itself stays untouched.
+  // Any input (the hub may show several; they all behave alike): fires every onOut in order,
+  // each with a fresh copy of the event value, which itself stays untouched.
   void doFanOut(TData& value, std::uint16_t index);
 
-  std::uint8_t Outputs = 0;
-  std::uint8_t Inputs = 0;  // how many input points the hub shows; they all behave alike
   TLinkArray onOut;
 };

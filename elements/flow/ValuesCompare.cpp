@@ -24,21 +24,19 @@ bool holds(int order, int relation) {
   }
 }
 
-template <class T>
-int orderOf(T a, T b) {
-  return a < b ? -1 : (b < a ? 1 : 0);
-}
+int orderOf(std::int32_t a, std::int32_t b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 }  // namespace
 
 int CompareTextFolded(std::string_view a, std::string_view b) {
-  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < common; ++i) {
-    const unsigned char x = foldAscii(a[i]);
+  // Only b's length bounds the walk: a that runs out first reads as a zero byte there, so it is
+  // the lesser unless b's byte is zero too, and a longer a whose first bytes match all of b is equal.
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    const unsigned char x = i < a.size() ? foldAscii(a[i]) : 0;
     const unsigned char y = foldAscii(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
-  return orderOf(a.size(), b.size());
+  return 0;
 }
 
 bool ValuesCompare(const TData& a, const TData& b, int relation) {

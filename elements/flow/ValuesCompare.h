@@ -12,12 +12,12 @@
 // - a integer or real: the numeric relation; a code above 5 gives false.
 // - a string: 0 and 5 compare the bytes exactly, case included. 1 to 4 order the texts byte by
 //   byte with the ASCII letters a-z folded to upper case and every other byte taken as its
-//   unsigned value (Cyrillic letters included, whatever their encoding). The first differing byte
-//   decides; when one text runs out first, the shorter one (a prefix of the other) is the lesser,
-//   so "ab" < "ABC" and "abc" > "AB"; texts that differ only in the case of a-z are equal for
-//   1 to 4 ("abc" <= "ABC" and "abc" >= "ABC" both hold). A code above 5 gives false.
+//   unsigned value (Cyrillic letters included, whatever their encoding), up to the end of b:
+//   the first differing byte decides; where a runs out first it reads as a zero byte, so "ab" <
+//   "ABC"; bytes of a past the end of b are not looked at, so "abc" against "AB" is equal for 1 to
+//   4 ("abc" <= "AB" and "abc" >= "AB" both hold). A code above 5 gives false.
 // - a of any other kind (stream, bitmap, array, no value): false.
 bool ValuesCompare(const TData& a, const TData& b, int relation);
 
-// The ordering of strings used by relations 1 to 4: negative, zero or positive.
+// The ordering of strings used by relations 1 to 4, up to the end of b: negative, zero or positive.
 int CompareTextFolded(std::string_view a, std::string_view b);

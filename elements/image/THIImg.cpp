@@ -1,11 +1,6 @@
 #include "elements/image/THIImg.h"
 
-namespace {
-// 32-bit arithmetic that wraps instead of overflowing, as the program's integers do.
-std::int32_t wrapSub(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-}  // namespace
+#include "runtime/wrap32.h"
 
 bool THIImg::takeTarget(TData& event) {
   Surface = nullptr;
@@ -41,13 +36,13 @@ void THIImg::releaseTarget() {
 }
 
 void THIImg::setArea(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-  Unscaled = Area{x1, y1, x2, y2, wrapSub(x2, x1), wrapSub(y2, y1)};
+  Unscaled = Area{x1, y1, x2, y2, WrapSub(x2, x1), WrapSub(y2, y1)};
   Scaled.x1 = RoundToInteger(x1 * ScaleX);
   Scaled.y1 = RoundToInteger(y1 * ScaleY);
   Scaled.x2 = RoundToInteger(x2 * ScaleX);
   Scaled.y2 = RoundToInteger(y2 * ScaleY);
-  Scaled.width = wrapSub(Scaled.x2, Scaled.x1);
-  Scaled.height = wrapSub(Scaled.y2, Scaled.y1);
+  Scaled.width = WrapSub(Scaled.x2, Scaled.x1);
+  Scaled.height = WrapSub(Scaled.y2, Scaled.y1);
 }
 
 platform::Color THIImg::targetPixel(std::int32_t x, std::int32_t y) const {

@@ -10,6 +10,5 @@ class THIChanelToIndex : public TElement {
   void doIn(TData& value, std::uint16_t index);
 
   TData Last;
-  std::int32_t Inputs = 0;  // how many input points the element shows
   TEventLink onIndex;
 };

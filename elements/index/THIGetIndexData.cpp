@@ -5,14 +5,13 @@
 #include "runtime/read.h"
 
 void THIGetIndexData::setSources(std::uint16_t n) {
-  Sources = n;
   Source.resize(n);
   FSelected = -1;
 }
 
 void THIGetIndexData::doSelect(TData& value, std::uint16_t) {
   const std::int32_t i = ToInteger(value);
-  FSelected = i >= 0 && i < Sources ? i : -1;
+  FSelected = i >= 0 && static_cast<std::size_t>(i) < Source.size() ? i : -1;
   ChainInteger(value, onSelected, i);
 }
 

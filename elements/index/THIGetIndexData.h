@@ -17,7 +17,6 @@ class THIGetIndexData : public TElement {
   void Selected(TData& dest, std::uint16_t index);
 
   std::int32_t FSelected = 0;  // -1 = none; setSources clears it
-  std::uint16_t Sources = 0;
   TEventLink onSelected;
   TLinkArray Source;
 };

@@ -5,7 +5,6 @@
 
 void THIIndexToChanel::setChannels(std::int32_t n) {
   onChannel.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  Channels = n;
 }
 
 void THIIndexToChanel::doRoute(TData& value, std::uint16_t) {
@@ -13,5 +12,5 @@ void THIIndexToChanel::doRoute(TData& value, std::uint16_t) {
   TData v;
   ReadValue(value, Value, &FValue, v);
   value = v;
-  if (i >= 0 && i < Channels && static_cast<std::size_t>(i) < onChannel.size()) MarkChained(value, onChannel[i]);
+  if (i >= 0 && static_cast<std::size_t>(i) < onChannel.size()) MarkChained(value, onChannel[i]);
 }

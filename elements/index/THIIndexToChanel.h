@@ -14,7 +14,6 @@ class THIIndexToChanel : public TElement {
   // value becomes v and goes on to onChannel i after this call. An i out of range sends nothing.
   void doRoute(TData& value, std::uint16_t index);
 
-  std::int32_t Channels = 0;
   TData FValue;
   TEventLink Value;
   TEventLink Index;

@@ -21,7 +21,6 @@ class FanOutScheme : public TScheme {
  public:
   FanOutScheme() {
     Hub = make<THIHub>();
-    Hub->Inputs = 1;
     Hub->setOutputs(3);
     for (int i = 0; i < 3; ++i) {
       Out[i] = make<Recorder>("out" + std::to_string(i), &Log);
@@ -61,14 +60,6 @@ TEST_F(HubTest, NoOutputsOrUnlinkedOutputsFireNothing) {
   s.Hub->onOut[1] = toRecorder(s.Out[1]);
   FireEvent(to<&THIHub::doFanOut>(s.Hub), value);
   EXPECT_EQ(s.Log, (Journal{"out1"}));
-}
-
-TEST_F(HubTest, AnOutputCountBeyondTheLinksIsNotFiredPastTheEnd) {
-  FanOutScheme s;
-  s.Hub->Outputs = 7;  // set without the setter: only the three links exist
-  TData value = IntData(1);
-  FireEvent(to<&THIHub::doFanOut>(s.Hub), value);
-  EXPECT_EQ(s.Log, (Journal{"out0", "out1", "out2"}));
 }
 
 // A memory whose stored value goes on to a recorder.

@@ -154,7 +154,6 @@ class CoinScheme : public TScheme {
  public:
   CoinScheme() {
     Hub = make<THIHub>();
-    Hub->Inputs = 1;
     Hub->setOutputs(2);
     Coin = make<THIRandom>();
     Coin->Low = 0;

@@ -56,10 +56,6 @@ TEST_F(IndexToChanelTest, AnIndexOutOfRangeSendsNothing) {
   RouterScheme s;
   for (TData index : {IntData(2), IntData(-1), IntData(INT32_MIN), TextData("7")}) s.route(index);
   EXPECT_TRUE(s.Log.empty());
-  // The channel count is the property; only existing links are ever used.
-  s.Router->Channels = 5;
-  s.route(IntData(3));
-  EXPECT_TRUE(s.Log.empty());
 }
 
 TEST_F(IndexToChanelTest, ALinkedIndexLeavesTheEventValueToGoOn) {
@@ -82,7 +78,6 @@ class ChoiceScheme : public TScheme {
  public:
   ChoiceScheme() {
     Index = make<THIChanelToIndex>();
-    Index->Inputs = 2;
     Out = make<Recorder>();
     Index->onIndex = toRecorder(Out);
   }
