@@ -1,17 +1,22 @@
 #include <QApplication>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/entry.h"
 #include "elements/window/THIHintManager.h"
 #include "platform/resources.h"
 #include "resources/embedded.h"
-#include "runtime/program.h"
-#include "schemes/TClassMainForm_1F68B90.h"
+#include "schemes/control_window.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);  // takes Qt's own options out of argv
+  // The arguments as the user gave them: the application object takes its own options (such as
+  // "-reverse") out of argv, and the first argument must stay the user's first.
+  const std::vector<std::string> arguments(argv, argv + argc);
+  QApplication app(argc, argv);
   platform::installResources(resources::embeddedResources());
   // The message boxes and file dialogs are Qt's: the dialog service's default.
-  return RunProgram(argc, argv, [] {
+  return ProgramMain(arguments, [] {
     THIHintManager::shared();  // the shared tooltip manager exists before any scheme is built
     return std::make_unique<TClassMainForm_1F68B90>();
   });

@@ -4,20 +4,16 @@
 
 #include "runtime/scheme.h"
 
-// The life of the program: the command-line check, building the top-level scheme, the form
-// start, the message loop and the destruction.
+// The life of the program: building the top-level scheme, the form start, the message loop and
+// the destruction.
 
 // Builds the top-level scheme (its constructor makes itself the scheme root).
 using TopLevelFactory = std::function<std::unique_ptr<TScheme>()>;
 
-// The program entry, run on the main thread with the application object already made:
-//  - a first argument (surrounding double quotes removed) of exactly "/ih" shows the information
-//    box "Сделано в ZoZor." (caption "ZoZor Info", one OK button, no owner) and returns 0 without
-//    building anything;
-//  - otherwise it builds the top-level scheme, calls the form start of its form, runs the message
-//    loop until the main form has closed, destroys the scheme (every element in reverse order of
-//    creation) and returns 0.
-int RunProgram(int argc, char** argv, const TopLevelFactory& buildTopLevel);
+// The run, on the main thread with the application object already made: builds the top-level
+// scheme, calls the form start of its form, runs the message loop until the main form has closed,
+// destroys the scheme (every element in reverse order of creation) and returns 0.
+int RunProgram(const TopLevelFactory& buildTopLevel);
 
 // The form start of the top-level form, which registers it when it is created (nullptr clears
 // it). Without one, RunProgram opens the event gate and runs the start-up list itself.

@@ -10,11 +10,11 @@
 #include "elements/window/THIMainForm.h"
 #include "platform/form.h"
 #include "platform/resources.h"
-#include "platform/window_qt.h"
+#include "platform/internal/window_qt.h"
 #include "resources/embedded.h"
-#include "runtime/program.h"
+#include "app/entry.h"
 #include "runtime/runtime.h"
-#include "schemes/TClassMainForm_1F68B90.h"
+#include "schemes/control_window.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -69,11 +69,8 @@ class ProgramTest : public ::testing::Test {
     ResetStartup();
   }
 
-  int run(std::vector<std::string> args, int* built) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return RunProgram(static_cast<int>(args.size()), argv.data(), [built] {
+  int run(const std::vector<std::string>& args, int* built) {
+    return ProgramMain(args, [built] {
       ++*built;
       return std::make_unique<ClosingScheme>();
     });

@@ -1,4 +1,4 @@
-#include "schemes/TClassMainForm_1F68B90.h"
+#include "schemes/control_window.h"
 
 TClassMainForm_1F68B90::TClassMainForm_1F68B90() {
   SchemeRoot = this;
