@@ -17,7 +17,7 @@
 #include "platform/resources.h"
 #include "platform/stream.h"
 #include "resources/embedded.h"
-#include "runtime/helpers.h"
+#include "runtime/resource_stream.h"
 
 namespace {
 

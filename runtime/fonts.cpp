@@ -1,0 +1,12 @@
+#include "runtime/fonts.h"
+
+#include "platform/folders.h"
+
+namespace {
+int g_dpiY = 0;  // asked on first use
+}  // namespace
+
+int FontHeight(int points) {
+  if (g_dpiY == 0) g_dpiY = platform::screenDpiY();
+  return (points * g_dpiY + 36) / -72;
+}
