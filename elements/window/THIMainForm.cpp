@@ -60,10 +60,7 @@ void THIMainForm::setup() {
   if (CenterOnStart) f->centerOnScreen();
 }
 
-void THIMainForm::clearAttachments() {
-  attachedTo_ = nullptr;
-  attachedFrom_ = nullptr;
-}
+void THIMainForm::clearAttachments() {}
 
 void THIMainForm::finishWindow() { form()->createNative(); }
 

@@ -41,7 +41,8 @@ class THIMainForm : public THIWin {
   void doSetVisible(TData& value, std::uint16_t index) override;
 
   void setup() override;
-  // Clears the two window-attachment references: the form follows no other window.
+  // Clears the window attachments: a form of this program follows no other window, so none is
+  // ever kept and there is nothing to clear.
   void clearAttachments();
   // Makes the form's native window exist (the last step of a scheme with a form).
   void finishWindow();
@@ -60,6 +61,4 @@ class THIMainForm : public THIWin {
 
   bool main_ = false;
   platform::Handle remembered_ = 0;
-  THIWin* attachedTo_ = nullptr;
-  THIWin* attachedFrom_ = nullptr;
 };

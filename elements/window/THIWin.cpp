@@ -38,7 +38,7 @@ void THIWin::setupHint(THIHintManager* manager) {
   (manager ? *manager : THIHintManager::shared()).addTool(*control_, Hint);
 }
 
-void THIWin::setupSecondWindow(TElement* manager) { secondWindowManager_ = manager; }
+void THIWin::setupSecondWindow(TElement*) {}
 
 void THIWin::doSetVisible(TData& value, std::uint16_t) {
   if (control_) control_->setVisible(IsTrue(value));

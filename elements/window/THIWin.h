@@ -51,7 +51,8 @@ class THIWin : public TElement {
   virtual void setup();
   // Tooltip set-up: with no manager, a non-empty Hint gets its tooltip from the shared manager.
   void setupHint(THIHintManager* manager);
-  // Second window set-up: no kind here follows a second window; the reference is only kept.
+  // Second window set-up. No window of this program has a second-window manager and no kind
+  // here follows one, so there is nothing to keep.
   void setupSecondWindow(TElement* manager);
 
   platform::Window* window() const { return control_.get(); }
@@ -65,5 +66,4 @@ class THIWin : public TElement {
 
   platform::Window* parent_ = nullptr;
   std::unique_ptr<platform::Window> control_;
-  TElement* secondWindowManager_ = nullptr;
 };
