@@ -40,20 +40,22 @@ inline std::string Show(const TData& v) {
 using Journal = std::vector<std::string>;
 
 // Records every value its work point receives. Address tells whether the value was the caller's
-// own record (a chained result arrives in it) or a fresh value (a plain fire).
+// own record (a chained result arrives in it) or a fresh value (a plain fire); gateOpen is the
+// event gate's state when the value came.
 class Recorder : public TElement {
  public:
   struct Call {
     TData value;
     std::uint16_t index;
     const TData* address;
+    bool gateOpen;
   };
 
   explicit Recorder(std::string name = "rec", Journal* journal = nullptr)
       : Name(std::move(name)), Log(journal) {}
 
   void doRecord(TData& v, std::uint16_t index) {
-    Calls.push_back({CopyData(v), index, &v});
+    Calls.push_back({CopyData(v), index, &v, IsGateOpen()});
     if (Log) Log->push_back(Name);
     if (Action) Action(v, index);
   }
@@ -64,6 +66,18 @@ class Recorder : public TElement {
   std::vector<std::string> shown() const {
     std::vector<std::string> out;
     for (const Call& c : Calls) out.push_back(Show(c.value));
+    return out;
+  }
+  // The integer field of every received value, in order.
+  std::vector<std::int32_t> ints() const {
+    std::vector<std::int32_t> out;
+    for (const Call& c : Calls) out.push_back(c.value.Int);
+    return out;
+  }
+  // The gate's state at every received value, in order.
+  std::vector<bool> gates() const {
+    std::vector<bool> out;
+    for (const Call& c : Calls) out.push_back(c.gateOpen);
     return out;
   }
 

@@ -52,7 +52,7 @@ TEST_F(ControlsTest, RadioButtonsFormOneGroupPerParent) {
   b1.StartChecked = 1;
   for (THIRadioButton* r : {&a1, &a2, &b1, &b2}) r->setup();
   Recorder clicks;
-  a2.onClick = to<&Recorder::doIn>(&clicks);
+  a2.onClick = toRecorder(&clicks);
 
   auto checked = [](THIRadioButton& r) {
     TData d;
@@ -67,8 +67,8 @@ TEST_F(ControlsTest, RadioButtonsFormOneGroupPerParent) {
   EXPECT_EQ(checked(a1), 0);  // cleared: same parent
   EXPECT_EQ(checked(b1), 1);  // untouched: another parent
   EXPECT_EQ(checked(b2), 0);
-  ASSERT_EQ(clicks.got.size(), 1u);
-  EXPECT_EQ(clicks.got[0].kind, kNone);
+  ASSERT_EQ(clicks.count(), 1u);
+  EXPECT_EQ(clicks.Calls[0].value.Kind, kNone);
 
   QTest::mouseClick(platform::qtWidget(*b2.window()), Qt::LeftButton, {}, QPoint(7, 10));
   EXPECT_EQ(checked(b2), 1);
@@ -84,8 +84,8 @@ TEST_F(ControlsTest, CheckBoxFiresBothEventsWithNewState) {
   box.setup();
   EXPECT_EQ(platform::windowPixel(box.window()->handle(), 118, 1), 0x00808000u);
   Recorder events;
-  box.onClick = to<&Recorder::doIn>(&events);
-  box.onCheck = to<&Recorder::doIn>(&events);
+  box.onClick = toRecorder(&events);
+  box.onCheck = toRecorder(&events);
   QWidget* w = platform::qtWidget(*box.window());
   EXPECT_EQ(static_cast<QCheckBox*>(w)->text().toStdString(), "свечение");
   QTest::mouseClick(w, Qt::LeftButton);
@@ -103,14 +103,14 @@ TEST_F(ControlsTest, ButtonFiresDataAndWrapsCaption) {
   b.Data = IntData(5);
   b.setup();
   Recorder clicks;
-  b.onClick = to<&Recorder::doIn>(&clicks);
+  b.onClick = toRecorder(&clicks);
   auto* w = static_cast<QPushButton*>(platform::qtWidget(*b.window()));
   EXPECT_TRUE(w->text().contains('\n'));  // too long for 60 pixels: wrapped
   EXPECT_EQ(b.button()->text(), "загрузка и старт проигрывания");
   QTest::mouseClick(w, Qt::LeftButton);
-  ASSERT_EQ(clicks.got.size(), 1u);
-  EXPECT_EQ(clicks.got[0].kind, kInteger);
-  EXPECT_EQ(clicks.got[0].n, 5);
+  ASSERT_EQ(clicks.count(), 1u);
+  EXPECT_EQ(clicks.Calls[0].value.Kind, kInteger);
+  EXPECT_EQ(clicks.Calls[0].value.Int, 5);
   EXPECT_FALSE(w->autoDefault());
 }
 
@@ -198,7 +198,7 @@ TEST_F(WindowBaseTest, DoubleClickReportsTheButton) {
   panel.FHeight = 100;
   panel.setup();
   Recorder clicks;
-  panel.onDoubleClick = to<&Recorder::doIn>(&clicks);
+  panel.onDoubleClick = toRecorder(&clicks);
   QWidget* w = platform::qtWidget(*panel.window());
   QTest::mouseDClick(w, Qt::LeftButton);
   QTest::mouseDClick(w, Qt::RightButton);

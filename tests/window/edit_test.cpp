@@ -52,7 +52,7 @@ class EditTest : public WindowTest {
     edit->FHeight = 25;
     edit->TextAlign = 2;
     edit->ClearOnEnter = 1;
-    edit->onChange = to<&Recorder::doIn>(&changes);
+    edit->onChange = toRecorder(&changes);
     edit->setup();
     line = static_cast<QLineEdit*>(platform::qtWidget(*edit->window()));
     return edit.get();
@@ -73,7 +73,7 @@ class EditTest : public WindowTest {
 TEST_F(EditTest, InitialTextSendsNothing) {
   makeEdit(THIEdit::kNumberMode, "200");
   EXPECT_EQ(line->text(), "200");
-  EXPECT_TRUE(changes.got.empty());
+  EXPECT_TRUE(changes.Calls.empty());
   EXPECT_EQ(edit->EventsEnabled, 1);
   EXPECT_EQ(value().Kind, kInteger);
   EXPECT_EQ(value().Int, 200);
@@ -107,7 +107,7 @@ TEST_F(EditTest, NumberModeTypedKeyByKey) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.keys);
-    changes.got.clear();
+    changes.Calls.clear();
     makeEdit(THIEdit::kNumberMode, "");
     QTest::keyClicks(line, QString::fromLatin1(r.keys));
     EXPECT_EQ(line->text().toStdString(), r.finalText);
@@ -127,7 +127,7 @@ TEST_F(EditTest, RefusedKeyRestoresTextAndCaret) {
   QTest::keyClick(line, Qt::Key_Q);  // "1q23" does not parse
   EXPECT_EQ(line->text(), "123");
   EXPECT_EQ(line->cursorPosition(), 3);
-  EXPECT_TRUE(changes.got.empty());
+  EXPECT_TRUE(changes.Calls.empty());
   // An accepted change remembers its caret, and a refused key puts that caret back.
   line->setCursorPosition(1);
   QTest::keyClick(line, Qt::Key_9);  // "1923", caret 2
@@ -136,7 +136,7 @@ TEST_F(EditTest, RefusedKeyRestoresTextAndCaret) {
   QTest::keyClick(line, Qt::Key_Z);
   EXPECT_EQ(line->text(), "1923");
   EXPECT_EQ(line->cursorPosition(), 2);
-  EXPECT_EQ(changes.got.size(), 1u);
+  EXPECT_EQ(changes.count(), 1u);
   EXPECT_EQ(edit->lastAccepted(), "1923");
 }
 
@@ -144,7 +144,7 @@ TEST_F(EditTest, EmptiedBoxShowsZeroAndSendsNothing) {
   makeEdit(THIEdit::kNumberMode, "5");
   QTest::keyClick(line, Qt::Key_Backspace);
   EXPECT_EQ(line->text(), "0");
-  EXPECT_TRUE(changes.got.empty());
+  EXPECT_TRUE(changes.Calls.empty());
   EXPECT_EQ(value().Int, 0);
   EXPECT_EQ(edit->EventsEnabled, 1);
   // The box keeps working: the next key is a change like any other.
@@ -168,7 +168,7 @@ TEST_F(EditTest, WholeTextsThroughDoSetText) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
-    changes.got.clear();
+    changes.Calls.clear();
     makeEdit(THIEdit::kNumberMode, "77");
     TData v = TextData(r.text);
     edit->doSetText(v, 0);
@@ -187,12 +187,12 @@ TEST_F(EditTest, TextModeReportsEveryChange) {
   edit->Text = to<&Source::Value>(&src);
   TData other = TextData("ignored");
   edit->doSetText(other, 0);
-  ASSERT_EQ(changes.got.size(), 4u);
-  EXPECT_EQ(changes.got[0].text, "0a");
-  EXPECT_EQ(changes.got[1].text, "0ab");
-  EXPECT_EQ(changes.got[2].text, "Счёт 1");
-  EXPECT_EQ(changes.got[3].text, "linked");
-  for (const Got& g : changes.got) EXPECT_EQ(g.kind, kString);
+  ASSERT_EQ(changes.count(), 4u);
+  EXPECT_EQ(changes.Calls[0].value.Text.str(), "0a");
+  EXPECT_EQ(changes.Calls[1].value.Text.str(), "0ab");
+  EXPECT_EQ(changes.Calls[2].value.Text.str(), "Счёт 1");
+  EXPECT_EQ(changes.Calls[3].value.Text.str(), "linked");
+  for (const Recorder::Call& c : changes.Calls) EXPECT_EQ(c.value.Kind, kString);
   EXPECT_EQ(value().Text.str(), "linked");
 }
 
@@ -207,17 +207,17 @@ TEST_F(EditTest, DoSetTextKeepsTheCaret) {
 TEST_F(EditTest, EnterFiresValueAndClears) {
   Recorder entered;
   makeEdit(THIEdit::kNumberMode, "42");
-  edit->onEnter = to<&Recorder::doIn>(&entered);
+  edit->onEnter = toRecorder(&entered);
   QTest::keyClick(line, Qt::Key_Return);
-  ASSERT_EQ(entered.got.size(), 1u);
-  EXPECT_EQ(entered.got[0].kind, kInteger);
-  EXPECT_EQ(entered.got[0].n, 42);
+  ASSERT_EQ(entered.count(), 1u);
+  EXPECT_EQ(entered.Calls[0].value.Kind, kInteger);
+  EXPECT_EQ(entered.Calls[0].value.Int, 42);
   EXPECT_EQ(line->text(), "");  // emptied without an event: no "0" put back
-  EXPECT_TRUE(changes.got.empty());
+  EXPECT_TRUE(changes.Calls.empty());
   // A text that does not convert sends nothing and is left alone.
   QTest::keyClick(line, Qt::Key_Minus);
   QTest::keyClick(line, Qt::Key_Return);
-  EXPECT_EQ(entered.got.size(), 1u);
+  EXPECT_EQ(entered.count(), 1u);
   EXPECT_EQ(line->text(), "-");
 }
 
@@ -225,7 +225,7 @@ TEST_F(EditTest, EnterWithoutLinkDoesNothing) {
   makeEdit(THIEdit::kTextMode, "keep");
   QTest::keyClick(line, Qt::Key_Return);
   EXPECT_EQ(line->text(), "keep");
-  EXPECT_TRUE(changes.got.empty());
+  EXPECT_TRUE(changes.Calls.empty());
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(FormTest, OpaqueFormStaysOpaque) {
 TEST_F(FormTest, SetUpKeepsHiddenAndStartShows) {
   THIMainForm main(nullptr);
   Recorder started;
-  main.onStart = to<&Recorder::doGate>(&started);
+  main.onStart = toRecorder(&started);
   main.setCaption("Окно контроля и отладки");
   setUpForm(main, 0);
   QWidget* w = platform::qtWidget(*main.form());
@@ -77,7 +77,7 @@ TEST_F(FormTest, SetUpKeepsHiddenAndStartShows) {
   ASSERT_TRUE(HasFormStart(&main));
   main.formStart();  // opens the gate and runs the start-up list
   EXPECT_TRUE(IsGateOpen());
-  EXPECT_EQ(started.gateOpen, std::vector<bool>{true});
+  EXPECT_EQ(started.gates(), std::vector<bool>{true});
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(main.form()->opacity(), 0);  // shown, yet invisible
   EXPECT_TRUE(IsStarted());
@@ -108,7 +108,7 @@ TEST_F(FormTest, NonMainFormHidesOnCloseAndShowsAgain) {
   setUpForm(main, 255);
   THIMainForm child(main.form());
   Recorder closed;
-  child.onClose = to<&Recorder::doIn>(&closed);
+  child.onClose = toRecorder(&closed);
   setUpForm(child, 255);
   RunStartupList();
   QWidget* w = platform::qtWidget(*child.form());
@@ -119,7 +119,7 @@ TEST_F(FormTest, NonMainFormHidesOnCloseAndShowsAgain) {
   EXPECT_FALSE(w->isVisible());
   EXPECT_FALSE(child.form()->isVisible());
   EXPECT_EQ(platform::findWindow(h), child.form());  // kept, not destroyed
-  EXPECT_TRUE(closed.got.empty());
+  EXPECT_TRUE(closed.Calls.empty());
   EXPECT_TRUE(IsGateOpen());
 
   TData one = n(1);
@@ -136,7 +136,7 @@ TEST_F(FormTest, MainFormCloseClosesOwnedFormsFiresOnCloseThenClosesGate) {
   THIMainForm child(main.form());
   setUpForm(child, 255);
   Recorder closed;
-  main.onClose = to<&Recorder::doGate>(&closed);
+  main.onClose = toRecorder(&closed);
   int quits = 0;
   platform::setMainFormClosedAction([&] {
     ++quits;
@@ -149,7 +149,7 @@ TEST_F(FormTest, MainFormCloseClosesOwnedFormsFiresOnCloseThenClosesGate) {
 
   main.form()->close();
   platform::setMainFormClosedAction(nullptr);
-  EXPECT_EQ(closed.gateOpen, std::vector<bool>{true});  // onClose came while the gate was open
+  EXPECT_EQ(closed.gates(), std::vector<bool>{true});  // onClose came while the gate was open
   EXPECT_FALSE(IsGateOpen());
   EXPECT_EQ(quits, 1);
   EXPECT_FALSE(platform::qtWidget(*main.form())->isVisible());
@@ -161,11 +161,11 @@ TEST_F(FormTest, CloseQueryRefuses) {
   Source refuse(IntData(1));
   main.CloseQuery = to<&Source::Value>(&refuse);
   Recorder closed;
-  main.onClose = to<&Recorder::doIn>(&closed);
+  main.onClose = toRecorder(&closed);
   RunStartupList();
   main.form()->close();
   EXPECT_TRUE(platform::qtWidget(*main.form())->isVisible());
-  EXPECT_TRUE(closed.got.empty());
+  EXPECT_TRUE(closed.Calls.empty());
   EXPECT_TRUE(IsGateOpen());
 }
 

@@ -142,8 +142,8 @@ TEST_F(ODialogTest, SelectedAndCancelledThroughTheDialogService) {
   dialog.Title = "Open Dialog";
   dialog.StartFolder = ".";
   Recorder selected, cancelled;
-  dialog.onSelected = to<&Recorder::doIn>(&selected);
-  dialog.onCancel = to<&Recorder::doIn>(&cancelled);
+  dialog.onSelected = toRecorder(&selected);
+  dialog.onCancel = toRecorder(&cancelled);
 
   auto& service = test_support::scriptedDialogs();
   service.queueOpenFile("/home/me/картинка.jpg");
@@ -155,11 +155,11 @@ TEST_F(ODialogTest, SelectedAndCancelledThroughTheDialogService) {
   TData none;
   dialog.doExecute(none, 0);
 
-  ASSERT_EQ(selected.got.size(), 1u);
-  EXPECT_EQ(selected.got[0].kind, kString);
-  EXPECT_EQ(selected.got[0].text, "/home/me/картинка.jpg");
-  ASSERT_EQ(cancelled.got.size(), 1u);
-  EXPECT_EQ(cancelled.got[0].kind, kNone);
+  ASSERT_EQ(selected.count(), 1u);
+  EXPECT_EQ(selected.Calls[0].value.Kind, kString);
+  EXPECT_EQ(selected.Calls[0].value.Text.str(), "/home/me/картинка.jpg");
+  ASSERT_EQ(cancelled.count(), 1u);
+  EXPECT_EQ(cancelled.Calls[0].value.Kind, kNone);
 
   const auto requests = service.openFileRequests();
   ASSERT_EQ(requests.size(), 2u);
