@@ -2,15 +2,16 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_pictures.h"
-#include "elements/image/blur.h"
-#include "elements/image/glow.h"
-#include "elements/image/negative.h"
+#include "effects/blur.h"
+#include "effects/glow.h"
+#include "effects/negative.h"
 
 namespace {
 
+using namespace effects;
 using platform::Bitmap;
 
-void setLabel(benchmark::State& state) { state.SetLabel(effect_loops::SimdLevelName(effect_loops::BestSimdLevel())); }
+void setLabel(benchmark::State& state) { state.SetLabel(SimdLevelName(BestSimdLevel())); }
 
 // The display's blur of a whole 1920 x 1080 frame; the argument is the strength (sigma).
 void Blur1080p(benchmark::State& state) {
@@ -26,8 +27,8 @@ BENCHMARK(Blur1080p)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTim
 
 // The same blur at each vector width this processor runs (0 portable, 1 AVX2, 2 AVX-512), sigma 5.
 void Blur1080pAtLevel(benchmark::State& state) {
-  const auto level = static_cast<effect_loops::SimdLevel>(state.range(0));
-  if (!effect_loops::SimdLevelSupported(level)) {
+  const auto level = static_cast<SimdLevel>(state.range(0));
+  if (!SimdLevelSupported(level)) {
     state.SkipWithError("not supported by this processor");
     return;
   }
@@ -39,7 +40,7 @@ void Blur1080pAtLevel(benchmark::State& state) {
     ParallelGaussianBlur(source, result, 5.0, options);
     benchmark::DoNotOptimize(result.bits());
   }
-  state.SetLabel(effect_loops::SimdLevelName(level));
+  state.SetLabel(SimdLevelName(level));
 }
 BENCHMARK(Blur1080pAtLevel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,7 +1,11 @@
-#include "elements/image/alpha_blend.h"
+#include "effects/alpha_blend.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "effects/vector_target.h"
+
+namespace effects {
 
 using platform::Bitmap;
 using platform::PixelFormat;
@@ -79,24 +83,20 @@ void blendRowPortable(const std::uint8_t* s, std::uint8_t* d, int n, int ca, boo
   blendRowBody<4>(s, d, n, ca, device);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-#define MIREL_TARGET(set) __attribute__((target(set)))
-#else
-#define MIREL_TARGET(set)
-#endif
-MIREL_TARGET("avx2") void blendRowAvx2(const std::uint8_t* s, std::uint8_t* d, int n, int ca, bool device) {
+MIREL_AVX2_TARGET void blendRowAvx2(const std::uint8_t* s, std::uint8_t* d, int n, int ca, bool device) {
   blendRowBody<4>(s, d, n, ca, device);
 }
-MIREL_TARGET("avx512f,avx512vl,avx512dq,avx512bw")
+MIREL_AVX512_TARGET
 void blendRowAvx512(const std::uint8_t* s, std::uint8_t* d, int n, int ca, bool device) {
   blendRowBody<8>(s, d, n, ca, device);
 }
-#undef MIREL_TARGET
 
-BlendRow blendRowFor(effect_loops::SimdLevel level) {
-  using effect_loops::SimdLevel;
-  if (level == SimdLevel::Avx512 && effect_loops::SimdLevelSupported(SimdLevel::Avx512)) return blendRowAvx512;
-  if (level != SimdLevel::Portable && effect_loops::SimdLevelSupported(SimdLevel::Avx2)) return blendRowAvx2;
+BlendRow blendRowFor(SimdLevel level) {
+  switch (RunnableLevel(level)) {
+    case SimdLevel::Avx512: return blendRowAvx512;
+    case SimdLevel::Avx2: return blendRowAvx2;
+    case SimdLevel::Portable: break;
+  }
   return blendRowPortable;
 }
 
@@ -115,7 +115,7 @@ Visible visible(std::int64_t pos, std::int64_t length, std::int64_t limit) {
 }  // namespace
 
 bool BlendPremultiplied(Bitmap& dst, platform::Point at, const Bitmap& src, std::uint8_t constantAlpha,
-                        effect_loops::SimdLevel level) {
+                        SimdLevel level) {
   if (src.format() != PixelFormat::Bgra32 || &src == &dst) return false;
   if (dst.format() != PixelFormat::Device && dst.format() != PixelFormat::Bgra32) return false;
   if (src.empty() || dst.empty()) return true;
@@ -131,3 +131,5 @@ bool BlendPremultiplied(Bitmap& dst, platform::Point at, const Bitmap& src, std:
   }
   return true;
 }
+
+}  // namespace effects

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 
-#include "elements/image/effect_loops.h"
+#include "effects/simd_level.h"
 #include "platform/bitmap.h"
+
+namespace effects {
 
 // Drawing a premultiplied 32-bit picture 1:1 with its own alpha: the per-pixel alpha blend of
 // the platform (platform::alphaBlend with AlphaMode::PerPixel), byte for byte, on vectors.
@@ -14,4 +16,6 @@
 // a destination other than Device or Bgra32, or the same picture on both sides; the caller
 // then blends through the platform.
 bool BlendPremultiplied(platform::Bitmap& dst, platform::Point at, const platform::Bitmap& src,
-                        std::uint8_t constantAlpha, effect_loops::SimdLevel level = effect_loops::BestSimdLevel());
+                        std::uint8_t constantAlpha, SimdLevel level = BestSimdLevel());
+
+}  // namespace effects

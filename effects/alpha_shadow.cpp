@@ -1,9 +1,12 @@
-#include "elements/image/alpha_shadow.h"
+#include "effects/alpha_shadow.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "elements/image/effect_loops.h"
+#include "effects/effect_loops.h"
+#include "effects/vector_target.h"
+
+namespace effects {
 
 using platform::Bitmap;
 using platform::PixelFormat;
@@ -57,24 +60,20 @@ bool keyRowPortable(const std::uint8_t* in, std::uint8_t* out, std::size_t n, st
   return keyRowBody<8>(in, out, n, key);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-#define MIREL_TARGET(set) __attribute__((target(set)))
-#else
-#define MIREL_TARGET(set)
-#endif
-MIREL_TARGET("avx2") bool keyRowAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint32_t key) {
+MIREL_AVX2_TARGET bool keyRowAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint32_t key) {
   return keyRowBody<8>(in, out, n, key);
 }
-MIREL_TARGET("avx512f,avx512vl,avx512dq,avx512bw")
+MIREL_AVX512_TARGET
 bool keyRowAvx512(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint32_t key) {
   return keyRowBody<16>(in, out, n, key);
 }
-#undef MIREL_TARGET
 
-KeyRow keyRowFor(effect_loops::SimdLevel level) {
-  using effect_loops::SimdLevel;
-  if (level == SimdLevel::Avx512 && effect_loops::SimdLevelSupported(SimdLevel::Avx512)) return keyRowAvx512;
-  if (level != SimdLevel::Portable && effect_loops::SimdLevelSupported(SimdLevel::Avx2)) return keyRowAvx2;
+KeyRow keyRowFor(SimdLevel level) {
+  switch (RunnableLevel(level)) {
+    case SimdLevel::Avx512: return keyRowAvx512;
+    case SimdLevel::Avx2: return keyRowAvx2;
+    case SimdLevel::Portable: break;
+  }
   return keyRowPortable;
 }
 
@@ -136,7 +135,7 @@ bool AlphaShadowPicture(const Bitmap& picture, const ShadowSettings& settings, B
   if (picture.empty()) return false;
   const std::uint32_t key = platform::BlueOf(settings.Key) | (platform::GreenOf(settings.Key) << 8) |
                             (static_cast<std::uint32_t>(platform::RedOf(settings.Key)) << 16);
-  const effect_loops::Loops& loops = effect_loops::LoopsFor(blur.Level);
+  const loops::Loops& loops = loops::LoopsFor(blur.Level);
   const KeyRow keyRow = keyRowFor(blur.Level);
   const std::size_t n = static_cast<std::size_t>(w);
   bool anyKey = false;
@@ -152,3 +151,5 @@ bool AlphaShadowPicture(const Bitmap& picture, const ShadowSettings& settings, B
   if (settings.Blur != 0 && settings.Opacity != 0 && anyKey) layShadow(settings, result, blur);
   return true;
 }
+
+}  // namespace effects

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 
-#include "elements/image/blur.h"
+#include "effects/blur.h"
 #include "platform/bitmap.h"
+
+namespace effects {
 
 // Keying a picture by colour into a premultiplied 32-bit alpha picture, with an optional soft
 // shadow of its opaque part laid into the transparent part.
@@ -30,3 +32,5 @@ struct ShadowSettings {
 // empty or its alpha picture too large to hold.
 bool AlphaShadowPicture(const platform::Bitmap& picture, const ShadowSettings& settings, platform::Bitmap& result,
                         const BlurOptions& blur = {});
+
+}  // namespace effects

@@ -1,4 +1,4 @@
-#include "elements/image/blur.h"
+#include "effects/blur.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +7,10 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "effects/effect_loops.h"
+
+namespace effects {
 
 using platform::Bitmap;
 using platform::PixelFormat;
@@ -73,14 +77,14 @@ Weights weightsOf(const BlurKernel& kernel, bool allowWhole) {
 // its end (zeroed before every line, see LineBlur::run).
 template <class T>
 std::unique_ptr<T[]> lineBuffer(std::size_t n) {
-  return std::unique_ptr<T[]>(new T[n + effect_loops::kBlock]);
+  return std::unique_ptr<T[]>(new T[n + loops::kBlock]);
 }
 
 struct Pass {
   const Bitmap& from;  // rows of the horizontal pass (the source, or the picture itself)
   Bitmap& to;          // the 24-bit picture being blurred
   const Weights& weights;
-  const effect_loops::Loops& loops;
+  const loops::Loops& loops;
 };
 
 // Convolves one line of bytes, laid out with the repeated edges (R pixels, of `stride` bytes,
@@ -99,12 +103,12 @@ class LineBlur {
     const Weights& w = pass_.weights;
     if (w.whole) {
       pass_.loops.pairBytes(line, stride, bytes, pairs_.get());
-      std::fill_n(pairs_.get() + bytes, effect_loops::kBlock, 0u);
+      std::fill_n(pairs_.get() + bytes, loops::kBlock, 0u);
       pass_.loops.convolvePairs(pairs_.get(), stride, count, w.high.data(), w.low.data(),
                                 static_cast<int>(w.high.size()), w.shift, out);
     } else {
       pass_.loops.widenBytes(line, bytes, reals_.get());
-      std::fill_n(reals_.get() + bytes, effect_loops::kBlock, 0.0);
+      std::fill_n(reals_.get() + bytes, loops::kBlock, 0.0);
       pass_.loops.convolve(reals_.get(), stride, count, w.reals.data(), 2 * w.radius + 1, out);
     }
   }
@@ -145,7 +149,7 @@ void horizontalBand(const Pass& pass, int band, int bands) {
   const std::size_t padded = 3 * static_cast<std::size_t>(w + 2 * r);
   const std::size_t outputs = 3 * static_cast<std::size_t>(w);
   std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[padded + 4]);
-  std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[outputs + effect_loops::kBlock]);
+  std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[outputs + loops::kBlock]);
   LineBlur blur(pass, padded);
   const bool fourBytes = pass.from.format() != PixelFormat::Bgr24;
   std::uint8_t* middle = bytes.get() + 3 * r;
@@ -177,7 +181,7 @@ void verticalBand(const Pass& pass, int band, int bands) {
   const int h = pass.to.height(), r = pass.weights.radius;
   const std::size_t rows = static_cast<std::size_t>(h + 2 * r);
   std::unique_ptr<std::uint8_t[]> strip(new std::uint8_t[rows * kStripBytes]);
-  std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[static_cast<std::size_t>(h) * kStripBytes + effect_loops::kBlock]);
+  std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[static_cast<std::size_t>(h) * kStripBytes + loops::kBlock]);
   LineBlur blur(pass, rows * kStripBytes);
   std::uint8_t* const picture = pass.to.bits();
   const std::size_t stride = static_cast<std::size_t>(pass.to.stride());
@@ -197,7 +201,7 @@ void verticalBand(const Pass& pass, int band, int bands) {
 // Both passes: rows of `from` into `to`, then, after every row is done, the columns of `to`.
 void blurPasses(const Bitmap& from, Bitmap& to, const BlurKernel& kernel, const BlurOptions& options) {
   const Weights weights = weightsOf(kernel, options.WholeNumbers);
-  const Pass pass{from, to, weights, effect_loops::LoopsFor(options.Level)};
+  const Pass pass{from, to, weights, loops::LoopsFor(options.Level)};
   const int bands = options.Threads > 0 ? options.Threads : BlurThreadCount(to.width(), to.height());
   runBands(bands, [&pass, bands](int b) { horizontalBand(pass, b, bands); });
   runBands(bands, [&pass, bands](int b) { verticalBand(pass, b, bands); });
@@ -243,3 +247,5 @@ void BlurBgr24(Bitmap& picture, const BlurKernel& kernel, const BlurOptions& opt
   if (picture.empty() || picture.format() != PixelFormat::Bgr24) return;
   blurPasses(picture, picture, kernel, options);
 }
+
+}  // namespace effects

@@ -1,13 +1,15 @@
 #pragma once
-#include "elements/image/blur_kernel.h"
-#include "elements/image/effect_loops.h"
+#include "effects/blur_kernel.h"
+#include "effects/simd_level.h"
 #include "platform/bitmap.h"
+
+namespace effects {
 
 // How a blur call runs; the defaults are the program's.
 struct BlurOptions {
   // Worker bands; 0 takes BlurThreadCount. Any count gives the same bytes.
   int Threads = 0;
-  effect_loops::SimdLevel Level = effect_loops::BestSimdLevel();
+  SimdLevel Level = BestSimdLevel();
   // Whole-number sums where the kernel allows them (same bytes; false keeps 64-bit reals).
   bool WholeNumbers = true;
 };
@@ -28,3 +30,5 @@ void ParallelGaussianBlur(const platform::Bitmap& source, platform::Bitmap& dest
 // The two passes over a 24-bit picture in place, with a given kernel (any other layout, or an
 // empty picture, is left alone).
 void BlurBgr24(platform::Bitmap& picture, const BlurKernel& kernel, const BlurOptions& options = {});
+
+}  // namespace effects

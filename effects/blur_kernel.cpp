@@ -1,6 +1,8 @@
-#include "elements/image/blur_kernel.h"
+#include "effects/blur_kernel.h"
 
 #include <cmath>
+
+namespace effects {
 
 bool BlurSigmaUsable(double sigma) { return sigma != 0.0 && !std::isnan(sigma); }
 
@@ -32,3 +34,5 @@ BlurKernel MakeBlurKernel(double sigma) {
   for (int i = -radius; i <= radius; ++i) g(i) = static_cast<float>(static_cast<long double>(g(i)) / inner);
   return k;
 }
+
+}  // namespace effects

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 
+namespace effects {
+
 // The one-dimensional Gaussian kernel of the blur. Weights are 32-bit reals, as the blur's
 // arithmetic is defined on them; the convolution multiplies them by 8-bit channel values.
 struct BlurKernel {
@@ -26,3 +28,5 @@ bool BlurSigmaUsable(double sigma);
 //  4. g(-R) .. g(R) divided by their own 64-bit sum.
 // Requires BlurSigmaUsable(sigma).
 BlurKernel MakeBlurKernel(double sigma);
+
+}  // namespace effects

@@ -5,13 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace effect_loops {
+#include "effects/simd_level.h"
 
-enum class SimdLevel : std::uint8_t {
-  Portable,  // 16-byte vectors (SSE2 on x86-64)
-  Avx2,      // 32-byte vectors, AVX2 and FMA
-  Avx512,    // 64-byte vectors, AVX-512 F/BW/VL/DQ/VNNI
-};
+namespace effects::loops {
 
 // Every convolution output block covers this many elements at most; buffers handed to
 // convolve() carry this much slack (see there).
@@ -59,10 +55,6 @@ struct Loops {
   void (*negate)(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
 };
 
-// The best level this processor runs, and whether it runs a given one.
-SimdLevel BestSimdLevel();
-bool SimdLevelSupported(SimdLevel level);
-const char* SimdLevelName(SimdLevel level);
 // The loops of a level; an unsupported level falls back to the best supported one below it.
 const Loops& LoopsFor(SimdLevel level);
 
@@ -71,4 +63,4 @@ const Loops& PortableLoops();
 const Loops& Avx2Loops();
 const Loops& Avx512Loops();
 
-}  // namespace effect_loops
+}  // namespace effects::loops

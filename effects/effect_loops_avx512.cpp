@@ -5,17 +5,17 @@
 #include <immintrin.h>
 #endif
 
-#include "elements/image/effect_loops.h"
+#include "effects/effect_loops.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512vl,avx512dq,avx512vnni,avx2,fma")
 #define MIREL_VECTOR_BYTES 64
 #define MIREL_LOOPS_NAME Avx512Loops
-#include "elements/image/effect_loops_impl.h"
+#include "effects/effect_loops_impl.h"
 #pragma GCC pop_options
 #else
-namespace effect_loops {
+namespace effects::loops {
 const Loops& Avx512Loops() { return PortableLoops(); }
-}  // namespace effect_loops
+}  // namespace effects::loops
 #endif

@@ -65,7 +65,7 @@ void convolve(const double* src, std::ptrdiff_t stride, std::size_t count, const
               std::uint8_t* out) {
   constexpr int kU = 8;  // independent sums in flight per block
   constexpr std::size_t kStep = static_cast<std::size_t>(kU) * kL;
-  static_assert(kStep <= effect_loops::kBlock);
+  static_assert(kStep <= effects::loops::kBlock);
   const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(taps - 1) * stride;
   for (std::size_t j = 0; j < count; j += kStep) {
     VD a[kU];
@@ -105,7 +105,7 @@ void convolvePairs(const std::uint32_t* pairs, std::ptrdiff_t stride, std::size_
                    const std::uint32_t* low, int pairCount, int shift, std::uint8_t* out) {
   constexpr int kU = 4;
   constexpr std::size_t kStep = static_cast<std::size_t>(kU) * kW;
-  static_assert(kStep <= effect_loops::kBlock);
+  static_assert(kStep <= effects::loops::kBlock);
   const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(2 * pairCount - 2) * stride;
   for (std::size_t j = 0; j < count; j += kStep) {
     VI32 h[kU], l[kU];
@@ -297,10 +297,10 @@ void brightenDivided(const std::uint8_t* in, const std::uint32_t* mean, std::siz
 
 }  // namespace
 
-namespace effect_loops {
+namespace effects::loops {
 const Loops& MIREL_LOOPS_NAME() {
   static constexpr Loops kLoops = {convolve, convolvePairs,   pairBytes, widenBytes, compressBgr32, expandBgr24,
                                    darkness, addSubRows, boxMean, brighten,   brightenDivided, negate};
   return kLoops;
 }
-}  // namespace effect_loops
+}  // namespace effects::loops

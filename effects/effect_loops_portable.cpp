@@ -6,8 +6,8 @@
 #include <immintrin.h>
 #endif
 
-#include "elements/image/effect_loops.h"
+#include "effects/effect_loops.h"
 
 #define MIREL_VECTOR_BYTES 16
 #define MIREL_LOOPS_NAME PortableLoops
-#include "elements/image/effect_loops_impl.h"
+#include "effects/effect_loops_impl.h"

@@ -1,9 +1,13 @@
-#include "elements/image/glow.h"
+#include "effects/glow.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
+
+#include "effects/effect_loops.h"
+
+namespace effects {
 
 using platform::Bitmap;
 using platform::PixelFormat;
@@ -13,7 +17,7 @@ namespace {
 // Rows of 4-byte pixels (B, G, R, X) of a picture, whatever its layout.
 class PixelRows {
  public:
-  PixelRows(const Bitmap& picture, const effect_loops::Loops& loops) : loops_(loops) {
+  PixelRows(const Bitmap& picture, const loops::Loops& loops) : loops_(loops) {
     if (picture.format() == PixelFormat::Indexed8) {
       device_ = picture.converted(PixelFormat::Device);
       picture_ = &device_;
@@ -31,7 +35,7 @@ class PixelRows {
   }
 
  private:
-  const effect_loops::Loops& loops_;
+  const loops::Loops& loops_;
   const Bitmap* picture_ = nullptr;
   Bitmap device_;
   std::vector<std::uint8_t> expanded_;
@@ -40,7 +44,7 @@ class PixelRows {
 }  // namespace
 
 void GlowPicture(const Bitmap& source, Bitmap& result, std::int32_t divisor, platform::Color key,
-                 effect_loops::SimdLevel level) {
+                 SimdLevel level) {
   if (&source == &result) {
     const Bitmap copy = source;
     GlowPicture(copy, result, divisor, key, level);
@@ -54,7 +58,7 @@ void GlowPicture(const Bitmap& source, Bitmap& result, std::int32_t divisor, pla
   if (result.width() != w || result.height() != h || result.format() != PixelFormat::Bgr24) {
     if (!result.create(w, h, PixelFormat::Bgr24)) return;
   }
-  const effect_loops::Loops& loops = effect_loops::LoopsFor(level);
+  const loops::Loops& loops = loops::LoopsFor(level);
   PixelRows pixels(source, loops);
   const std::size_t n = static_cast<std::size_t>(w);
   std::vector<std::uint8_t> bright(4 * n), packed(3 * n + 4);
@@ -110,3 +114,5 @@ void GlowPicture(const Bitmap& source, Bitmap& result, std::int32_t divisor, pla
     std::memcpy(result.row(y), packed.data(), 3 * n);
   }
 }
+
+}  // namespace effects

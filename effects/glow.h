@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 
-#include "elements/image/effect_loops.h"
+#include "effects/simd_level.h"
 #include "platform/bitmap.h"
+
+namespace effects {
 
 // The glow: result becomes source in the 24-bit layout (B, G, R), every channel v of every pixel
 // brightened by the mean darkness m of the pixel's 5 x 5 neighbourhood (cut at the picture's
@@ -13,4 +15,6 @@
 // A divisor of 0 leaves the copy unchanged. source is never changed (it may be result itself);
 // result's pixel store is reused when it already has the size and layout.
 void GlowPicture(const platform::Bitmap& source, platform::Bitmap& result, std::int32_t divisor, platform::Color key,
-                 effect_loops::SimdLevel level = effect_loops::BestSimdLevel());
+                 SimdLevel level = BestSimdLevel());
+
+}  // namespace effects

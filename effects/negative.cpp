@@ -1,9 +1,13 @@
-#include "elements/image/negative.h"
+#include "effects/negative.h"
+
+#include "effects/effect_loops.h"
+
+namespace effects {
 
 using platform::Bitmap;
 using platform::PixelFormat;
 
-void NegativePicture(const Bitmap& source, Bitmap& result, effect_loops::SimdLevel level) {
+void NegativePicture(const Bitmap& source, Bitmap& result, SimdLevel level) {
   if (&source == &result && source.format() != PixelFormat::Device) {
     const Bitmap copy = source;
     NegativePicture(copy, result, level);
@@ -21,7 +25,7 @@ void NegativePicture(const Bitmap& source, Bitmap& result, effect_loops::SimdLev
   if (result.width() != w || result.height() != h || result.format() != PixelFormat::Device) {
     if (!result.create(w, h, PixelFormat::Device)) return;
   }
-  const effect_loops::Loops& loops = effect_loops::LoopsFor(level);
+  const loops::Loops& loops = loops::LoopsFor(level);
   const std::size_t n = static_cast<std::size_t>(w);
   if (source.format() == PixelFormat::Bgr24) {
     for (int y = 0; y < h; ++y) {
@@ -33,3 +37,5 @@ void NegativePicture(const Bitmap& source, Bitmap& result, effect_loops::SimdLev
     loops.negate(source.bits(), n * static_cast<std::size_t>(h), result.bits());
   }
 }
+
+}  // namespace effects

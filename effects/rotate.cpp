@@ -1,4 +1,4 @@
-#include "elements/image/rotate.h"
+#include "effects/rotate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,10 @@
 #include <numbers>
 #include <vector>
 
-#include "elements/image/effect_loops.h"
+#include "effects/effect_loops.h"
+#include "effects/vector_target.h"
+
+namespace effects {
 
 using platform::Bitmap;
 using platform::Color;
@@ -115,31 +118,27 @@ __attribute__((always_inline)) inline void mapRowBody(const RowMap& m, double ys
 
 void mapRowPortable(const RowMap& m, double ys, double yc) { mapRowBody<4>(m, ys, yc); }
 
-#if defined(__x86_64__) || defined(__i386__)
-#define MIREL_TARGET(set) __attribute__((target(set)))
-#else
-#define MIREL_TARGET(set)
-#endif
-MIREL_TARGET("avx2") void mapRowAvx2(const RowMap& m, double ys, double yc) { mapRowBody<4>(m, ys, yc); }
-MIREL_TARGET("avx512f,avx512vl,avx512dq,avx512bw")
+MIREL_AVX2_TARGET void mapRowAvx2(const RowMap& m, double ys, double yc) { mapRowBody<4>(m, ys, yc); }
+MIREL_AVX512_TARGET
 void mapRowAvx512(const RowMap& m, double ys, double yc) { mapRowBody<8>(m, ys, yc); }
-#undef MIREL_TARGET
 
 using MapRow = void (*)(const RowMap&, double, double);
 
-MapRow mapRowFor(effect_loops::SimdLevel level) {
-  using effect_loops::SimdLevel;
-  if (level == SimdLevel::Avx512 && effect_loops::SimdLevelSupported(SimdLevel::Avx512)) return mapRowAvx512;
-  if (level != SimdLevel::Portable && effect_loops::SimdLevelSupported(SimdLevel::Avx2)) return mapRowAvx2;
+MapRow mapRowFor(SimdLevel level) {
+  switch (RunnableLevel(level)) {
+    case SimdLevel::Avx512: return mapRowAvx512;
+    case SimdLevel::Avx2: return mapRowAvx2;
+    case SimdLevel::Portable: break;
+  }
   return mapRowPortable;
 }
 
 // The forward mapping of every source pixel onto dst (24-bit, NW x (NH + 2)), over the
 // background colour. False when there is no room for the working pictures.
-bool turnForward(const Bitmap& src, const RotationBox& box, Color back, Bitmap& dst, effect_loops::SimdLevel level) {
+bool turnForward(const Bitmap& src, const RotationBox& box, Color back, Bitmap& dst, SimdLevel level) {
   const int w = src.width(), h = src.height();
   const std::int32_t columns = dst.width(), rows = dst.height();
-  const effect_loops::Loops& loops = effect_loops::LoopsFor(level);
+  const loops::Loops& loops = loops::LoopsFor(level);
   const MapRow mapRow = mapRowFor(level);
   const std::uint32_t background = platform::BlueOf(back) | (platform::GreenOf(back) << 8) |
                                    (static_cast<std::uint32_t>(platform::RedOf(back)) << 16) | 0xFF000000u;
@@ -227,7 +226,7 @@ RotationBox RotationBoxFor(double a, std::int32_t width, std::int32_t height) {
   return box;
 }
 
-bool RotatePicture(const Bitmap& source, double angle, Color back, Bitmap& result, effect_loops::SimdLevel level) {
+bool RotatePicture(const Bitmap& source, double angle, Color back, Bitmap& result, SimdLevel level) {
   if (&source == &result || source.format() != PixelFormat::Bgr24) {
     const Bitmap copy = source.converted(PixelFormat::Bgr24);
     return RotatePicture(copy, angle, back, result, level);
@@ -252,3 +251,5 @@ bool RotatePicture(const Bitmap& source, double angle, Color back, Bitmap& resul
   result = Bitmap();
   return false;
 }
+
+}  // namespace effects

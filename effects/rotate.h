@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 
-#include "elements/image/effect_loops.h"
+#include "effects/simd_level.h"
 #include "platform/bitmap.h"
+
+namespace effects {
 
 // Turning a picture about its centre by an angle in degrees, clockwise on the screen (rows grow
 // downward). Quarter turns move pixels exactly; any other angle maps every source pixel forward
@@ -51,4 +53,6 @@ RotationBox RotationBoxFor(double a, std::int32_t width, std::int32_t height);
 // leaving result empty, when source is empty or the turned picture is too large to hold.
 // Every vector width gives the same bytes.
 bool RotatePicture(const platform::Bitmap& source, double angle, platform::Color back, platform::Bitmap& result,
-                   effect_loops::SimdLevel level = effect_loops::BestSimdLevel());
+                   SimdLevel level = BestSimdLevel());
+
+}  // namespace effects

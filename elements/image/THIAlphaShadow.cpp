@@ -1,11 +1,11 @@
 #include "elements/image/THIAlphaShadow.h"
 
-#include "elements/image/alpha_shadow.h"
+#include "effects/alpha_shadow.h"
 #include "platform/window.h"
 
 void THIAlphaShadow::doShadow(TData& value, std::uint16_t) {
   const platform::Bitmap* picture = ReadBitmap(value, Bitmap, nullptr);
-  ShadowSettings settings;
+  effects::ShadowSettings settings;
   settings.ShiftX = ReadInteger(value, ShiftX, FShiftX);
   settings.ShiftY = ReadInteger(value, ShiftY, FShiftY);
   const std::int32_t key = ReadInteger(value, KeyColor, static_cast<std::int32_t>(FKeyColor));
@@ -13,7 +13,7 @@ void THIAlphaShadow::doShadow(TData& value, std::uint16_t) {
   settings.Blur = ReadReal(value, Blur, FBlur);
   settings.Opacity = static_cast<std::uint8_t>(ReadInteger(value, Opacity, FOpacity) & 0xFF);
   if (!picture || picture->empty()) return;
-  if (!AlphaShadowPicture(*picture, settings, FResult)) return;
+  if (!effects::AlphaShadowPicture(*picture, settings, FResult)) return;
   ChainValue(value, onResult, BitmapData(&FResult));
 }
 

@@ -7,7 +7,7 @@
 // Turns a picture into a premultiplied 32-bit alpha picture: every pixel of the key colour
 // transparent, every other pixel opaque, and with Blur set a soft black shadow of the opaque part,
 // shifted by (ShiftX, ShiftY), blurred and scaled by Opacity, laid into the transparent part
-// (see alpha_shadow.h for the exact bytes).
+// (see effects/alpha_shadow.h for the exact bytes).
 class THIAlphaShadow : public TElement {
  public:
   // Reads Bitmap, ShiftX, ShiftY, KeyColor (a system colour is resolved), Blur and the low byte of

@@ -9,7 +9,7 @@
 class THIGlow : public TElement {
  public:
   // Picture is the picture: with none (or an empty one) nothing happens and the result keeps its
-  // last content. Otherwise the result becomes the glowing copy (see GlowPicture; KeyColor
+  // last content. Otherwise the result becomes the glowing copy (see effects::GlowPicture; KeyColor
   // resolved to a plain colour) and is passed on through onResult.
   void doGlow(TData& value, std::uint16_t index);
 

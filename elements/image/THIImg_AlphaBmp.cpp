@@ -1,6 +1,6 @@
 #include "elements/image/THIImg_AlphaBmp.h"
 
-#include "elements/image/alpha_blend.h"
+#include "effects/alpha_blend.h"
 
 void THIImg_AlphaBmp::doDraw(TData& value, std::uint16_t) {
   const TData kept = value;
@@ -20,7 +20,7 @@ void THIImg_AlphaBmp::doDraw(TData& value, std::uint16_t) {
                              platform::Rect{0, 0, Working.width(), Working.height()}, ConstantAlpha, mode);
       } else {
         const platform::Point at{Unscaled.x1, Unscaled.y1};
-        if (mode != platform::AlphaMode::PerPixel || !BlendPremultiplied(*Surface, at, Working, ConstantAlpha))
+        if (mode != platform::AlphaMode::PerPixel || !effects::BlendPremultiplied(*Surface, at, Working, ConstantAlpha))
           platform::alphaBlend(*Surface, at, Working, ConstantAlpha, mode);
       }
       markDrawn();

@@ -1,6 +1,6 @@
 #include "elements/image/THIImg_Rotate.h"
 
-#include "elements/image/rotate.h"
+#include "effects/rotate.h"
 #include "platform/window.h"
 
 THIImg_Rotate::THIImg_Rotate() : FResult(1, 1, platform::PixelFormat::Bgr24) {}
@@ -12,7 +12,7 @@ void THIImg_Rotate::doRotate(TData& value, std::uint16_t) {
   source->convert(platform::PixelFormat::Bgr24);
   const double angle = ReadReal(value, Angle, FAngle);
   const std::int32_t back = ReadInteger(value, BackColor, static_cast<std::int32_t>(FBackColor));
-  if (!RotatePicture(*source, angle, platform::resolveColor(static_cast<std::uint32_t>(back)), FResult)) return;
+  if (!effects::RotatePicture(*source, angle, platform::resolveColor(static_cast<std::uint32_t>(back)), FResult)) return;
   ChainValue(value, onResult, BitmapData(&FResult));
 }
 

@@ -5,8 +5,8 @@
 #include "runtime/runtime.h"
 
 // Turns a picture about its centre by Angle degrees (clockwise on the screen) into a new 24-bit
-// picture just large enough to hold it, the uncovered corners in BackColor (see rotate.h for the
-// exact arithmetic), and passes it on.
+// picture just large enough to hold it, the uncovered corners in BackColor (see effects/rotate.h
+// for the exact arithmetic), and passes it on.
 class THIImg_Rotate : public TElement {
  public:
   // Result starts as a 1 x 1 picture.

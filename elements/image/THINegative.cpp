@@ -1,10 +1,10 @@
 #include "elements/image/THINegative.h"
 
-#include "elements/image/negative.h"
+#include "effects/negative.h"
 
 void THINegative::doNegative(TData& value, std::uint16_t) {
   const platform::Bitmap* picture = ReadBitmap(value, Picture, nullptr);
   if (!picture || picture->empty()) return;
-  NegativePicture(*picture, Result);
+  effects::NegativePicture(*picture, Result);
   ChainValue(value, onResult, BitmapData(&Result));
 }

@@ -1,10 +1,10 @@
 #include "elements/image/THIPBlur.h"
 
-#include "elements/image/blur.h"
+#include "effects/blur.h"
 
 namespace {
 void parallelBlur(const platform::Bitmap& source, platform::Bitmap& dest, double sigma) {
-  ParallelGaussianBlur(source, dest, sigma);
+  effects::ParallelGaussianBlur(source, dest, sigma);
 }
 }  // namespace
 

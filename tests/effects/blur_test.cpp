@@ -4,16 +4,15 @@
 #include <cmath>
 #include <thread>
 
-#include "elements/image/blur.h"
+#include "effects/blur.h"
+#include "tests/effects/checked_levels.h"
 #include "tests/effects/effects_fixtures.h"
 #include "tests/effects/effects_reference.h"
 
 namespace {
 
+using namespace effects;
 using namespace effects_fixtures;
-using effect_loops::SimdLevel;
-
-const SimdLevel kLevels[] = {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512};
 
 TEST(BlurKernel, MatchesTheReferenceWeightForWeight) {
   for (double sigma : {0.5, 0.9, 1.0, 2.0, 3.0, 5.0, 7.3, 10.0, 20.0, 30.0, 40.0, 60.0, 99.0, -5.0, 0.1}) {
@@ -61,11 +60,10 @@ TEST_P(BlurAgainstReference, IdenticalBytes) {
     ParallelGaussianBlur(source, actual, sigma);
     ASSERT_TRUE(SameBytes(expected, actual));
     EXPECT_TRUE(SameBytes(before, source)) << "the source was changed";
-    for (SimdLevel level : kLevels) {
-      if (!effect_loops::SimdLevelSupported(level)) continue;
+    for (SimdLevel level : CheckedLevels()) {
       for (int threads : {1, 3}) {
         for (bool whole : {true, false}) {
-          SCOPED_TRACE(std::string(effect_loops::SimdLevelName(level)) + " threads " + std::to_string(threads) +
+          SCOPED_TRACE(std::string(SimdLevelName(level)) + " threads " + std::to_string(threads) +
                        (whole ? " whole numbers" : " reals"));
           Bitmap other;
           ParallelGaussianBlur(source, other, sigma, BlurOptions{threads, level, whole});

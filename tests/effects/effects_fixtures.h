@@ -64,6 +64,40 @@ inline Bitmap FlatPicture(int w, int h, platform::Color c, PixelFormat format = 
   return b;
 }
 
+// The key colour of the keyed pictures.
+constexpr platform::Color kKey = platform::MakeColor(48, 148, 224);
+
+// A picture drawn from a few colours, one of them the key, so keys, near-keys and runs occur.
+inline Bitmap KeyedPicture(int w, int h, std::uint32_t seed, PixelFormat format = PixelFormat::Device) {
+  using platform::MakeColor;
+  static const std::vector<platform::Color> colours = {kKey, kKey, MakeColor(49, 148, 224), MakeColor(48, 148, 225), 0,
+                                                       0xFFFFFF, MakeColor(200, 30, 90), MakeColor(10, 250, 3)};
+  Bitmap b = FewColourPicture(w, h, seed, colours);
+  if (format == PixelFormat::Indexed8) {
+    std::vector<platform::Color> palette = colours;
+    b.convertToIndexed(palette);
+  } else {
+    b.convert(format);
+  }
+  return b;
+}
+
+// A premultiplied picture: random alpha, colour bytes at most the alpha; some fully opaque and
+// some fully transparent pixels.
+inline Bitmap PremultipliedPicture(int w, int h, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  Bitmap b(w, h, PixelFormat::Bgra32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = b.row(y) + 4 * x;
+      const int kind = static_cast<int>(random() % 4);
+      const int a = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<int>(random() % 256);
+      for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(a == 0 ? 0 : random() % (a + 1));
+      p[3] = static_cast<std::uint8_t>(a);
+    }
+  return b;
+}
+
 // Equal size, layout and bytes of every row (row padding excluded); on a difference, says where.
 inline ::testing::AssertionResult SameBytes(const Bitmap& expected, const Bitmap& actual) {
   if (expected.width() != actual.width() || expected.height() != actual.height() ||

@@ -1,14 +1,15 @@
 // The glow against the plain reference, and its defined cases.
 #include <gtest/gtest.h>
 
-#include "elements/image/glow.h"
+#include "effects/glow.h"
+#include "tests/effects/checked_levels.h"
 #include "tests/effects/effects_fixtures.h"
 #include "tests/effects/effects_reference.h"
 
 namespace {
 
+using namespace effects;
 using namespace effects_fixtures;
-using effect_loops::SimdLevel;
 using platform::Color;
 using platform::MakeColor;
 
@@ -25,9 +26,8 @@ TEST_P(GlowAgainstReference, IdenticalBytesOnRandomPictures) {
     const Bitmap source = RandomPicture(size.width, size.height, seed++);
     const Bitmap before = source;
     const Bitmap expected = reference::Glow(source, divisor, kWhite);
-    for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
-      if (!effect_loops::SimdLevelSupported(level)) continue;
-      SCOPED_TRACE(effect_loops::SimdLevelName(level));
+    for (SimdLevel level : CheckedLevels()) {
+      SCOPED_TRACE(SimdLevelName(level));
       Bitmap actual;
       GlowPicture(source, actual, divisor, kWhite, level);
       ASSERT_TRUE(SameBytes(expected, actual));

@@ -1,14 +1,15 @@
 // The negative against the plain reference and the platform's inverting copy.
 #include <gtest/gtest.h>
 
-#include "elements/image/negative.h"
+#include "effects/negative.h"
+#include "tests/effects/checked_levels.h"
 #include "tests/effects/effects_fixtures.h"
 #include "tests/effects/effects_reference.h"
 
 namespace {
 
+using namespace effects;
 using namespace effects_fixtures;
-using effect_loops::SimdLevel;
 
 TEST(Negative, IdenticalBytesForEveryLayoutSizeAndVectorWidth) {
   std::uint32_t seed = 300;
@@ -21,9 +22,8 @@ TEST(Negative, IdenticalBytesForEveryLayoutSizeAndVectorWidth) {
       Bitmap inverted(size.width, size.height, PixelFormat::Device);
       platform::blockCopy(inverted, {0, 0, size.width, size.height}, source, {0, 0}, platform::RasterOp::NotSrcCopy);
       ASSERT_TRUE(SameBytes(expected, inverted));
-      for (SimdLevel level : {SimdLevel::Portable, SimdLevel::Avx2, SimdLevel::Avx512}) {
-        if (!effect_loops::SimdLevelSupported(level)) continue;
-        SCOPED_TRACE(effect_loops::SimdLevelName(level));
+      for (SimdLevel level : CheckedLevels()) {
+        SCOPED_TRACE(SimdLevelName(level));
         Bitmap actual;
         NegativePicture(source, actual, level);
         ASSERT_TRUE(SameBytes(expected, actual));

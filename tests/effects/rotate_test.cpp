@@ -1,112 +1,29 @@
 // Picture rotation against a plain reference written step by step from the rotation's
-// definition, on random pictures of many sizes and angles; the sizes and corners the moving
-// pictures rely on; and the element's reads, fallbacks and results.
+// definition, on random pictures of many sizes and angles, and the sizes and corners the moving
+// pictures rely on.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "elements/image/THIImg_Rotate.h"
-#include "elements/image/rotate.h"
-#include "platform/window.h"
+#include "effects/rotate.h"
+#include "tests/effects/checked_levels.h"
 #include "tests/effects/effects_fixtures.h"
-#include "tests/support/probes.h"
+#include "tests/effects/rotate_reference.h"
 
 namespace {
 
+using namespace effects;
 using namespace effects_fixtures;
 using platform::Color;
 using platform::MakeColor;
-using probes::Recorder;
-using probes::send;
-using probes::Source;
-using probes::toRecorder;
 
-// ---- The reference: slow and obvious -----------------------------------------------------------
-namespace ref {
-
-int nearest(double v) { return static_cast<int>(std::nearbyint(v)); }  // halves to even
-
-double normalise(double a) {
-  while (a >= 360) a = a - 360;
-  while (a < 0) a = a + 360;
-  return a;
-}
-
-// One quarter turn clockwise: source pixel (x, y) goes to (H - 1 - y, x).
-Bitmap quarterTurn(const Bitmap& s) {
-  const int w = s.width(), h = s.height();
-  Bitmap out(h, w, PixelFormat::Bgr24);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) out.setPixel(h - 1 - y, x, s.pixel(x, y));
-  return out;
-}
-
-Bitmap rotate(const Bitmap& picture, double angle, Color back) {
-  const Bitmap source = picture.converted(PixelFormat::Bgr24);
-  const int W = source.width(), H = source.height();
-  const double a = normalise(angle);
-  const int r = nearest(a);
-  if (r == 0) return source;
-  if (r == 90) return quarterTurn(source);
-  if (r == 180) return quarterTurn(quarterTurn(source));
-  if (r == 270) return quarterTurn(quarterTurn(quarterTurn(source)));
-
-  const double theta = a * std::numbers::pi / 180;
-  const double c = std::cos(theta), s = std::sin(theta);
-  int dx, dy, NW, NH;
-  if (a <= 90) {
-    dx = nearest(-H * s);
-    NW = std::abs(dx) + nearest(W * c);
-    dy = 0;
-    NH = nearest(W * s + H * c);
-  } else if (a <= 180) {
-    dx = nearest(W * c - H * s);
-    NW = std::abs(dx);
-    dy = nearest(H * c);
-    NH = std::abs(dy) + nearest(W * s);
-  } else if (a <= 270) {
-    dx = nearest(W * c);
-    NW = std::abs(dx) + nearest(-H * s);
-    dy = nearest(W * s + H * c);
-    NH = std::abs(dy);
-  } else {
-    dx = 0;
-    NW = nearest(W * c - H * s);
-    dy = nearest(W * s);
-    NH = std::abs(dy) + nearest(H * c);
-  }
-  Bitmap result(NW, NH + 2, PixelFormat::Bgr24);
-  for (int y = 0; y < NH + 2; ++y)
-    for (int x = 0; x < NW; ++x) result.setPixel(x, y, back);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      const int col = nearest(x * c - y * s - dx);
-      const int row = nearest(x * s + y * c - dy);
-      const Color p = source.pixel(x, y);
-      if (col >= 0 && col < NW && row >= 0 && row < NH + 2) result.setPixel(col, row, p);
-      if (col >= 0 && col < NW && row + 1 >= 0 && row + 1 < NH + 2) result.setPixel(col, row + 1, p);
-    }
-  return result;
-}
-
-}  // namespace ref
-
-Bitmap rotated(const Bitmap& source, double angle, Color back,
-               effect_loops::SimdLevel level = effect_loops::BestSimdLevel()) {
+Bitmap rotated(const Bitmap& source, double angle, Color back, SimdLevel level = BestSimdLevel()) {
   Bitmap result;
   EXPECT_TRUE(RotatePicture(source, angle, back, result, level));
   return result;
-}
-
-std::vector<effect_loops::SimdLevel> Levels() {
-  std::vector<effect_loops::SimdLevel> levels;
-  for (auto level : {effect_loops::SimdLevel::Portable, effect_loops::SimdLevel::Avx2, effect_loops::SimdLevel::Avx512})
-    if (effect_loops::SimdLevelSupported(level)) levels.push_back(level);
-  return levels;
 }
 
 // ---- Exactness ---------------------------------------------------------------------------------
@@ -131,8 +48,8 @@ TEST(Rotate, IdenticalBytesToTheReferenceForEverySizeAngleAndVectorWidth) {
     for (double angle : Angles()) {
       SCOPED_TRACE(Name(size) + " at " + std::to_string(angle));
       const Color back = MakeColor(seed % 256, 17, 200);
-      const Bitmap expected = ref::rotate(source, angle, back);
-      for (auto level : Levels()) ASSERT_TRUE(SameBytes(expected, rotated(source, angle, back, level)));
+      const Bitmap expected = reference::Rotate(source, angle, back);
+      for (auto level : CheckedLevels()) ASSERT_TRUE(SameBytes(expected, rotated(source, angle, back, level)));
     }
   }
 }
@@ -145,8 +62,8 @@ TEST(Rotate, RandomAnglesOnOddSizes) {
     const double angle = anyAngle(random);
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(angle));
     const Bitmap source = RandomPicture(w, h, 900 + i);
-    const Bitmap expected = ref::rotate(source, angle, 0x123456);
-    for (auto level : Levels()) ASSERT_TRUE(SameBytes(expected, rotated(source, angle, 0x123456, level)));
+    const Bitmap expected = reference::Rotate(source, angle, 0x123456);
+    for (auto level : CheckedLevels()) ASSERT_TRUE(SameBytes(expected, rotated(source, angle, 0x123456, level)));
   }
 }
 
@@ -156,7 +73,7 @@ TEST(Rotate, EveryLayoutIsTurnedByItsColours) {
     SCOPED_TRACE(int(format));
     const Bitmap source = RandomPicture(37, 23, seed++, format);
     for (double angle : {0.0, 90.0, 180.0, 270.0, 6.0, 200.0}) {
-      ASSERT_TRUE(SameBytes(ref::rotate(source, angle, 0xFF00FF), rotated(source, angle, 0xFF00FF)));
+      ASSERT_TRUE(SameBytes(reference::Rotate(source, angle, 0xFF00FF), rotated(source, angle, 0xFF00FF)));
     }
   }
 }
@@ -167,7 +84,7 @@ TEST(Rotate, NormalisedAngleIsTheRepeatedSubtraction) {
   for (double a : {0.0, -0.0, 359.999, 360.0, 720.0, -360.0, -1.0, -1e-20, 1e-300, 12345.678, -98765.4321, 5e5 + 0.1,
                    -7e5 - 0.3, 1.0 / 3.0 - 3600}) {
     SCOPED_TRACE(a);
-    EXPECT_EQ(ref::normalise(a), NormaliseAngle(a));
+    EXPECT_EQ(reference::NormaliseAngle(a), NormaliseAngle(a));
   }
   for (double huge : {1e17, -1e17, 1e300, -1e300, 9007199254740993.0}) {
     const double a = NormaliseAngle(huge);
@@ -237,7 +154,7 @@ TEST(Rotate, HalfADegreeBelowAFullTurnIsMappedForward) {
   const Bitmap result = rotated(source, 359.5, 0x0000FF);
   EXPECT_EQ(30, result.width());
   EXPECT_EQ(19, result.height());
-  EXPECT_TRUE(SameBytes(ref::rotate(source, 359.5, 0x0000FF), result));
+  EXPECT_TRUE(SameBytes(reference::Rotate(source, 359.5, 0x0000FF), result));
 }
 
 TEST(Rotate, FortyFiveDegreesLeavesOnlyScatteredHolesInsideTheTurnedArea) {
@@ -254,105 +171,6 @@ TEST(Rotate, FortyFiveDegreesLeavesOnlyScatteredHolesInsideTheTurnedArea) {
       }
   EXPECT_GT(inside, 2000);
   EXPECT_LT(holes * 20, inside);
-}
-
-// ---- The element -------------------------------------------------------------------------------
-
-class RotateElement : public probes::GateTest {};
-
-TEST_F(RotateElement, ReadsPictureAngleAndColourInOrderAndPassesTheResultOn) {
-  THIImg_Rotate rotate;
-  EXPECT_EQ(1, rotate.FResult.width());
-  EXPECT_EQ(1, rotate.FResult.height());
-  Bitmap picture = RandomPicture(50, 40, 9);
-  const Bitmap original = picture;
-  probes::Journal journal;
-  Source pictureSource(BitmapData(&picture), "picture", &journal);
-  Source angle(IntData(353), "angle", &journal);
-  Source back(IntData(0x00E09430), "back", &journal);
-  rotate.Bitmap = to<&Source::Value>(&pictureSource);
-  rotate.Angle = to<&Source::Value>(&angle);
-  rotate.BackColor = to<&Source::Value>(&back);
-  Recorder out;
-  rotate.onResult = toRecorder(&out);
-  send<&THIImg_Rotate::doRotate>(rotate, IntData(1));
-  EXPECT_EQ((probes::Journal{"picture", "angle", "back"}), journal);
-  ASSERT_EQ(1u, out.count());
-  EXPECT_EQ(&rotate.FResult, out.last().bitmap());
-  EXPECT_EQ(&picture, rotate.Source);
-  // The owner sees its picture converted to the 24-bit layout, colours unchanged.
-  EXPECT_EQ(PixelFormat::Bgr24, picture.format());
-  EXPECT_TRUE(SameBytes(original.converted(PixelFormat::Bgr24), picture));
-  EXPECT_TRUE(SameBytes(ref::rotate(original, 353, 0xE09430), rotate.FResult));
-  TData read;
-  rotate.Result(read, 0);
-  EXPECT_EQ(&rotate.FResult, read.bitmap());
-}
-
-TEST_F(RotateElement, FallbacksAndColoursThatNameSystemColours) {
-  THIImg_Rotate rotate;
-  rotate.FAngle = 180;
-  rotate.FBackColor = platform::SystemColor(15);
-  Bitmap picture = RandomPicture(9, 4, 10);
-  Source pictureSource(BitmapData(&picture));
-  rotate.Bitmap = to<&Source::Value>(&pictureSource);
-  send<&THIImg_Rotate::doRotate>(rotate, TData{});
-  EXPECT_TRUE(SameBytes(ref::rotate(picture, 180, 0), rotate.FResult)) << "the property angle";
-
-  // A turn that shows the background: the button face colour of the system.
-  rotate.FAngle = 30;
-  send<&THIImg_Rotate::doRotate>(rotate, TData{});
-  const Color face = platform::resolveColor(platform::SystemColor(15));
-  EXPECT_TRUE(SameBytes(ref::rotate(picture, 30, face), rotate.FResult));
-  EXPECT_EQ(face, rotate.FResult.pixel(0, 0));
-
-  // The invalid colour -1 (a pixel read outside a picture) names system colour 255: black.
-  Source invalid(IntData(-1));
-  rotate.BackColor = to<&Source::Value>(&invalid);
-  send<&THIImg_Rotate::doRotate>(rotate, TData{});
-  EXPECT_TRUE(SameBytes(ref::rotate(picture, 30, 0), rotate.FResult));
-  EXPECT_EQ(Color{0}, rotate.FResult.pixel(0, 0));
-}
-
-TEST_F(RotateElement, PictureFromTheEventValueAndAngleFromAReal) {
-  THIImg_Rotate rotate;
-  Bitmap picture = RandomPicture(21, 13, 12);
-  Source angle(RealData(89.6));
-  rotate.Angle = to<&Source::Value>(&angle);
-  Recorder out;
-  rotate.onResult = toRecorder(&out);
-  send<&THIImg_Rotate::doRotate>(rotate, BitmapData(&picture));
-  ASSERT_EQ(1u, out.count());
-  EXPECT_EQ(13, rotate.FResult.width());
-  EXPECT_EQ(21, rotate.FResult.height());
-}
-
-TEST_F(RotateElement, MissingOrEmptyPictureFiresNothingAndKeepsTheResult) {
-  THIImg_Rotate rotate;
-  rotate.FAngle = 45;
-  Recorder out;
-  rotate.onResult = toRecorder(&out);
-  Bitmap picture = RandomPicture(8, 8, 13);
-  send<&THIImg_Rotate::doRotate>(rotate, BitmapData(&picture));
-  ASSERT_EQ(1u, out.count());
-  const Bitmap kept = rotate.FResult;
-  Bitmap empty(0, 7);
-  for (TData value : {TData{}, IntData(3), BitmapData(&empty)}) send<&THIImg_Rotate::doRotate>(rotate, value);
-  EXPECT_EQ(1u, out.count());
-  EXPECT_TRUE(SameBytes(kept, rotate.FResult));
-  EXPECT_EQ(&picture, rotate.Source);
-}
-
-TEST_F(RotateElement, TurningItsOwnResultAgain) {
-  THIImg_Rotate rotate;
-  rotate.FAngle = 6;
-  Bitmap picture = RandomPicture(31, 19, 14);
-  send<&THIImg_Rotate::doRotate>(rotate, BitmapData(&picture));
-  const Bitmap once = rotate.FResult;
-  Source own(BitmapData(&rotate.FResult));
-  rotate.Bitmap = to<&Source::Value>(&own);
-  send<&THIImg_Rotate::doRotate>(rotate, TData{});
-  EXPECT_TRUE(SameBytes(ref::rotate(once, 6, 0), rotate.FResult));
 }
 
 }  // namespace

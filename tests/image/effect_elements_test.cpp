@@ -4,8 +4,6 @@
 #include "elements/image/THIGlow.h"
 #include "elements/image/THINegative.h"
 #include "elements/image/THIPBlur.h"
-#include "elements/image/blur.h"
-#include "elements/image/glow.h"
 #include "platform/window.h"
 #include "tests/effects/effects_fixtures.h"
 #include "tests/effects/effects_reference.h"

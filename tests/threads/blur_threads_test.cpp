@@ -4,10 +4,12 @@
 
 #include <random>
 
-#include "elements/image/blur.h"
+#include "effects/blur.h"
 
 namespace {
 
+using effects::BlurOptions;
+using effects::ParallelGaussianBlur;
 using platform::Bitmap;
 
 Bitmap randomPicture(int w, int h, std::uint32_t seed) {
