@@ -21,10 +21,6 @@ bool THIImg::takeTarget(TData& event) {
     default:
       return false;
   }
-  ScaleX = 1.0;
-  ScaleY = 1.0;
-  FactorX = 1.0;
-  FactorY = 1.0;
   return true;
 }
 
@@ -36,13 +32,7 @@ void THIImg::releaseTarget() {
 }
 
 void THIImg::setArea(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-  Unscaled = Area{x1, y1, x2, y2, WrapSub(x2, x1), WrapSub(y2, y1)};
-  Scaled.x1 = RoundToInteger(x1 * ScaleX);
-  Scaled.y1 = RoundToInteger(y1 * ScaleY);
-  Scaled.x2 = RoundToInteger(x2 * ScaleX);
-  Scaled.y2 = RoundToInteger(y2 * ScaleY);
-  Scaled.width = WrapSub(Scaled.x2, Scaled.x1);
-  Scaled.height = WrapSub(Scaled.y2, Scaled.y1);
+  Bounds = Area{x1, y1, x2, y2, WrapSub(x2, x1), WrapSub(y2, y1)};
 }
 
 platform::Color THIImg::targetPixel(std::int32_t x, std::int32_t y) const {

@@ -19,7 +19,7 @@
 // Any other DrawSource fails the target.
 //
 // Each operation takes the target at its start and releases it at its end; nothing is kept in
-// between. Every surface here has the screen's resolution, so both scales are 1.0.
+// between. Every surface here has the screen's resolution, so positions are never scaled.
 class THIImg : public TElement {
  public:
   // A rectangle of the current operation with its size.
@@ -32,21 +32,16 @@ class THIImg : public TElement {
   TEventLink Target;
   TEventLink onDraw;
 
-  double ScaleX = 1.0;   // the surface's horizontal pixels per inch / the screen's
-  double ScaleY = 1.0;
-  double FactorX = 1.0;  // further factors of the surface, 1.0 on every resolved target
-  double FactorY = 1.0;
   platform::Bitmap* Surface = nullptr;  // the surface of the current operation, if it has one
   platform::Handle SurfaceWindow = 0;   // the window whose surface was taken (DrawSource 1, 2)
-  Area Unscaled;
-  Area Scaled;
+  Area Bounds;                          // the rectangle of the current operation
 
  protected:
   // Reads Target as DrawSource says and takes its surface. False when the target fails.
   bool takeTarget(TData& event);
   // Shows on the window what was drawn on its surface, and forgets the surface.
   void releaseTarget();
-  // Sets the rectangle of the current operation and its scaled form.
+  // Sets the rectangle of the current operation.
   void setArea(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
   // Notes that the current operation changed the surface.
   void markDrawn() { drawn_ = true; }

@@ -16,10 +16,10 @@ void THIImg_AlphaBmp::doDraw(TData& value, std::uint16_t) {
     const platform::AlphaMode mode = PerPixelAlpha == 1 ? platform::AlphaMode::PerPixel : platform::AlphaMode::Constant;
     if (Surface) {
       if (DrawSource == 2) {
-        platform::alphaBlend(*Surface, platform::Rect{Scaled.x1, Scaled.y1, Scaled.width, Scaled.height}, Working,
+        platform::alphaBlend(*Surface, platform::Rect{Bounds.x1, Bounds.y1, Bounds.width, Bounds.height}, Working,
                              platform::Rect{0, 0, Working.width(), Working.height()}, ConstantAlpha, mode);
       } else {
-        const platform::Point at{Unscaled.x1, Unscaled.y1};
+        const platform::Point at{Bounds.x1, Bounds.y1};
         if (mode != platform::AlphaMode::PerPixel || !effects::BlendPremultiplied(*Surface, at, Working, ConstantAlpha))
           platform::alphaBlend(*Surface, at, Working, ConstantAlpha, mode);
       }

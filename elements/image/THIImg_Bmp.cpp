@@ -23,16 +23,16 @@ void THIImg_Bmp::smoothPicture(platform::Bitmap& picture) {
 void THIImg_Bmp::drawOn(platform::Bitmap& surface, const platform::Bitmap& picture) {
   const platform::Rect whole{0, 0, picture.width(), picture.height()};
   if (DrawSource == 2) {
-    // A device context takes the picture stretched to the scaled size through a scratch picture.
-    platform::Bitmap scratch(Scaled.width, Scaled.height);
+    // A device context takes the picture through a stretch (to its own size) into a scratch picture.
+    platform::Bitmap scratch(Bounds.width, Bounds.height);
     platform::stretchCopy(scratch, platform::Rect{0, 0, scratch.width(), scratch.height()}, picture, whole,
                           platform::StretchMode::ColorOnColor);
-    platform::blockCopy(surface, platform::Rect{Scaled.x1, Scaled.y1, scratch.width(), scratch.height()}, scratch,
+    platform::blockCopy(surface, platform::Rect{Bounds.x1, Bounds.y1, scratch.width(), scratch.height()}, scratch,
                         platform::Point{0, 0});
   } else if (Transparent) {
-    platform::drawTransparent(surface, platform::Point{Unscaled.x1, Unscaled.y1}, picture, TransparentColor);
+    platform::drawTransparent(surface, platform::Point{Bounds.x1, Bounds.y1}, picture, TransparentColor);
   } else {
-    platform::blockCopy(surface, platform::Rect{Unscaled.x1, Unscaled.y1, whole.width, whole.height}, picture,
+    platform::blockCopy(surface, platform::Rect{Bounds.x1, Bounds.y1, whole.width, whole.height}, picture,
                         platform::Point{0, 0});
   }
   markDrawn();

@@ -3,7 +3,7 @@
 void THIImg_GetPoint::doGetColor(TData& value, std::uint16_t) {
   if (takeTarget(value)) {
     readPosition(value, 0, 0);
-    FColor = targetPixel(Scaled.x1, Scaled.y1);
+    FColor = targetPixel(Bounds.x1, Bounds.y1);
   }
   releaseTarget();
   FireInteger(onColor, static_cast<std::int32_t>(FColor));

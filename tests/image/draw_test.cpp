@@ -100,10 +100,10 @@ TEST_F(DrawTest, DrawsOneToOneAtThePositionClippedByTheTarget) {
     s.draw(IntData(3), c.x, c.y);
     EXPECT_EQ(colors(s.Target), c.expected);
     EXPECT_EQ(s.Done->shown(), (std::vector<std::string>{"int 3"}));
-    EXPECT_EQ(s.Draw->Unscaled.x1, c.x);
-    EXPECT_EQ(s.Draw->Unscaled.x2, c.x + 2);
-    EXPECT_EQ(s.Draw->Scaled.y2, c.y + 2);
-    EXPECT_EQ(s.Draw->Scaled.width, 2);
+    EXPECT_EQ(s.Draw->Bounds.x1, c.x);
+    EXPECT_EQ(s.Draw->Bounds.x2, c.x + 2);
+    EXPECT_EQ(s.Draw->Bounds.y2, c.y + 2);
+    EXPECT_EQ(s.Draw->Bounds.width, 2);
   }
 }
 
@@ -230,8 +230,8 @@ TEST(SmoothPicture, WorksOnTheTwentyFourBitLayoutOfAnyPicture) {
   }
 }
 
-// The device-context target takes the picture through a stretch to the scaled size, which at
-// the screen's own resolution is the picture itself; transparency does not apply there.
+// The device-context target takes the picture through a stretch to its own size (surfaces are
+// never scaled); transparency does not apply there.
 TEST_F(DrawTest, DeviceContextTargetOnAnUnknownHandleDrawsNothing) {
   DrawScheme s;
   s.Draw->DrawSource = 2;
