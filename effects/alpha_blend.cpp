@@ -91,15 +91,6 @@ void blendRowAvx512(const std::uint8_t* s, std::uint8_t* d, int n, int ca, bool 
   blendRowBody<8>(s, d, n, ca, device);
 }
 
-BlendRow blendRowFor(SimdLevel level) {
-  switch (RunnableLevel(level)) {
-    case SimdLevel::Avx512: return blendRowAvx512;
-    case SimdLevel::Avx2: return blendRowAvx2;
-    case SimdLevel::Portable: break;
-  }
-  return blendRowPortable;
-}
-
 // The part [first, first + count) of a span of `length` places starting at `pos` that lies in
 // [0, limit), as an offset into the span.
 struct Visible {
@@ -122,7 +113,7 @@ bool BlendPremultiplied(Bitmap& dst, platform::Point at, const Bitmap& src, std:
   const Visible cols = visible(at.x, src.width(), dst.width()), rows = visible(at.y, src.height(), dst.height());
   if (cols.count == 0 || rows.count == 0) return true;
   const bool device = dst.format() == PixelFormat::Device;
-  const BlendRow blendRow = blendRowFor(level);
+  const BlendRow blendRow = ForLevel<BlendRow>(level, blendRowPortable, blendRowAvx2, blendRowAvx512);
   for (int j = 0; j < rows.count; ++j) {
     const std::uint8_t* s = src.row(rows.skip + j) + 4 * static_cast<std::size_t>(cols.skip);
     const std::int64_t x = std::int64_t{at.x} + cols.skip, y = std::int64_t{at.y} + rows.skip + j;

@@ -68,15 +68,6 @@ bool keyRowAvx512(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std:
   return keyRowBody<16>(in, out, n, key);
 }
 
-KeyRow keyRowFor(SimdLevel level) {
-  switch (RunnableLevel(level)) {
-    case SimdLevel::Avx512: return keyRowAvx512;
-    case SimdLevel::Avx2: return keyRowAvx2;
-    case SimdLevel::Portable: break;
-  }
-  return keyRowPortable;
-}
-
 // The place range [first, last) along one side of length n that a copy shifted by `shift` covers.
 struct Cover {
   int first = 0;
@@ -136,7 +127,7 @@ bool AlphaShadowPicture(const Bitmap& picture, const ShadowSettings& settings, B
   const std::uint32_t key = platform::BlueOf(settings.Key) | (platform::GreenOf(settings.Key) << 8) |
                             (static_cast<std::uint32_t>(platform::RedOf(settings.Key)) << 16);
   const loops::Loops& loops = loops::LoopsFor(blur.Level);
-  const KeyRow keyRow = keyRowFor(blur.Level);
+  const KeyRow keyRow = ForLevel<KeyRow>(blur.Level, keyRowPortable, keyRowAvx2, keyRowAvx512);
   const std::size_t n = static_cast<std::size_t>(w);
   bool anyKey = false;
   for (int y = 0; y < h; ++y) {

@@ -124,22 +124,13 @@ void mapRowAvx512(const RowMap& m, double ys, double yc) { mapRowBody<8>(m, ys, 
 
 using MapRow = void (*)(const RowMap&, double, double);
 
-MapRow mapRowFor(SimdLevel level) {
-  switch (RunnableLevel(level)) {
-    case SimdLevel::Avx512: return mapRowAvx512;
-    case SimdLevel::Avx2: return mapRowAvx2;
-    case SimdLevel::Portable: break;
-  }
-  return mapRowPortable;
-}
-
 // The forward mapping of every source pixel onto dst (24-bit, NW x (NH + 2)), over the
 // background colour. False when there is no room for the working pictures.
 bool turnForward(const Bitmap& src, const RotationBox& box, Color back, Bitmap& dst, SimdLevel level) {
   const int w = src.width(), h = src.height();
   const std::int32_t columns = dst.width(), rows = dst.height();
   const loops::Loops& loops = loops::LoopsFor(level);
-  const MapRow mapRow = mapRowFor(level);
+  const MapRow mapRow = ForLevel<MapRow>(level, mapRowPortable, mapRowAvx2, mapRowAvx512);
   const std::uint32_t background = platform::BlueOf(back) | (platform::GreenOf(back) << 8) |
                                    (static_cast<std::uint32_t>(platform::RedOf(back)) << 16) | 0xFF000000u;
   // The turned picture is built with 4-byte pixels, so that a pixel is one store, in a buffer

@@ -22,4 +22,15 @@ const char* SimdLevelName(SimdLevel level);
 // the best supported level below it.
 SimdLevel RunnableLevel(SimdLevel wanted);
 
+// Of three builds of one routine, the one for the level that runs when `wanted` is asked for.
+template <class Routine>
+Routine ForLevel(SimdLevel wanted, Routine portable, Routine avx2, Routine avx512) {
+  switch (RunnableLevel(wanted)) {
+    case SimdLevel::Avx512: return avx512;
+    case SimdLevel::Avx2: return avx2;
+    case SimdLevel::Portable: break;
+  }
+  return portable;
+}
+
 }  // namespace effects
