@@ -1,10 +1,10 @@
-#include <QApplication>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/entry.h"
 #include "elements/window/THIHintManager.h"
+#include "platform/application.h"
 #include "platform/resources.h"
 #include "resources/embedded.h"
 #include "schemes/control_window.h"
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   // The arguments as the user gave them: the application object takes its own options (such as
   // "-reverse") out of argv, and the first argument must stay the user's first.
   const std::vector<std::string> arguments(argv, argv + argc);
-  QApplication app(argc, argv);
+  platform::Application app(argc, argv);
   platform::installResources(resources::embeddedResources());
   // The message boxes and file dialogs are Qt's: the dialog service's default.
   return ProgramMain(arguments, [] {

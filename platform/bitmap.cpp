@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "platform/bitmap_pixels.h"
+#include "platform/internal/bitmap_pixels.h"
 
 namespace platform {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
-#include "platform/bitmap_pixels.h"
+#include "platform/internal/bitmap_pixels.h"
 
 namespace platform {
 namespace {

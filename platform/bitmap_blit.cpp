@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/bitmap.h"
-#include "platform/bitmap_pixels.h"
+#include "platform/internal/bitmap_pixels.h"
 
 namespace platform {
 namespace {

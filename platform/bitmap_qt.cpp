@@ -1,10 +1,7 @@
-#include "platform/bitmap_qt.h"
+#include "platform/internal/bitmap_qt.h"
 
 #include <QList>
-#include <algorithm>
 #include <cstring>
-
-#include "platform/folders.h"
 
 namespace platform {
 namespace {
@@ -86,23 +83,6 @@ Bitmap fromQImage(const QImage& image) {
     // An index beyond a short colour table reads as black, as the missing entries are.
   }
   return bitmap;
-}
-
-QFont makeQFont(const FontSpec& font) {
-  QFont q(QString::fromUtf8(font.family.data(), static_cast<qsizetype>(font.family.size())));
-  if (font.pixelHeight > 0) {
-    q.setPixelSize(font.pixelHeight);
-  } else if (font.pointSize > 0) {
-    // Points at the screen's resolution, rounded as the runtime's FontHeight rounds them.
-    q.setPixelSize(std::max(1, (font.pointSize * screenDpiY() + 36) / 72));
-  }
-  q.setBold(font.bold);
-  q.setItalic(font.italic);
-  q.setUnderline(font.underline);
-  q.setStrikeOut(font.strikeOut);
-  q.setKerning(false);
-  q.setStyleStrategy(QFont::NoAntialias);
-  return q;
 }
 
 }  // namespace platform

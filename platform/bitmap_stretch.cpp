@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/bitmap.h"
-#include "platform/bitmap_pixels.h"
+#include "platform/internal/bitmap_pixels.h"
 
 namespace platform {
 namespace pixels {

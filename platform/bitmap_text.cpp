@@ -1,21 +1,16 @@
 // Text measuring and drawing, through QPainter on a QImage view of the picture's own pixels.
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPainter>
 
 #include "platform/bitmap.h"
-#include "platform/bitmap_pixels.h"
-#include "platform/bitmap_qt.h"
+#include "platform/internal/bitmap_pixels.h"
+#include "platform/internal/bitmap_qt.h"
+#include "platform/internal/fonts_qt.h"
+#include "platform/internal/qt_app.h"
+#include "platform/internal/qt_text.h"
 
 namespace platform {
 namespace {
-
-// Fonts need the application's font database.
-bool haveFonts() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
-
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 int alignmentFlags(HAlign h, VAlign v) {
   int flags = Qt::TextSingleLine;
@@ -35,16 +30,16 @@ int alignmentFlags(HAlign h, VAlign v) {
 }  // namespace
 
 TextSize measureText(std::string_view utf8, const FontSpec& font) {
-  if (!haveFonts()) return {};
+  if (!haveGuiApplication()) return {};  // no font database
   // Measured on the same kind of device the text is drawn on.
   const QImage device(1, 1, QImage::Format_RGB32);
-  const QFontMetrics metrics(makeQFont(font), &device);
-  return {metrics.horizontalAdvance(fromUtf8(utf8)), metrics.height()};
+  const QFontMetrics metrics(drawingQFont(font), &device);
+  return {metrics.horizontalAdvance(toQString(utf8)), metrics.height()};
 }
 
 bool drawText(Bitmap& dst, Rect box, std::string_view utf8, const FontSpec& font, Color color, HAlign hAlign,
               VAlign vAlign) {
-  if (!haveFonts() || dst.empty() || dst.format() == PixelFormat::Indexed8) return false;
+  if (!haveGuiApplication() || dst.empty() || dst.format() == PixelFormat::Indexed8) return false;
   const pixels::Span1D cx = pixels::clip1D(box.x, box.width, dst.width());
   const pixels::Span1D cy = pixels::clip1D(box.y, box.height, dst.height());
   if (box.width <= 0 || box.height <= 0 || cx.count == 0 || cy.count == 0) return true;
@@ -55,9 +50,9 @@ bool drawText(Bitmap& dst, Rect box, std::string_view utf8, const FontSpec& font
   painter.setRenderHint(QPainter::TextAntialiasing, false);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.setClipRect(QRect(box.x + cx.skip, box.y + cy.skip, cx.count, cy.count));
-  painter.setFont(makeQFont(font));
-  painter.setPen(QColor(RedOf(color), GreenOf(color), BlueOf(color)));
-  painter.drawText(QRectF(box.x, box.y, box.width, box.height), alignmentFlags(hAlign, vAlign), fromUtf8(utf8));
+  painter.setFont(drawingQFont(font));
+  painter.setPen(toQColor(color));
+  painter.drawText(QRectF(box.x, box.y, box.width, box.height), alignmentFlags(hAlign, vAlign), toQString(utf8));
   return true;
 }
 

@@ -16,6 +16,13 @@ class Label : public Window {
   explicit Label(Window* parent);
   void setText(std::string_view utf8) override;
   void setAutoSize(bool autoSize);
+  void setSunkenEdge(bool sunken) override;
+
+ protected:
+  void applyColors() override;
+
+ private:
+  bool autoSize_ = true;
 };
 
 // A push button whose caption wraps over several lines when it does not fit its width.
@@ -23,7 +30,6 @@ class Button : public Window {
  public:
   explicit Button(Window* parent);
   void setText(std::string_view utf8) override;
-  std::string text() const override;
   // The caption as shown, with the line breaks the wrapping put in.
   std::string shownText() const;
   // A default button is pressed by Enter in its form.
@@ -31,6 +37,11 @@ class Button : public Window {
   void setFlat(bool flat);
   // Presses the button as a click would.
   void click();
+
+ protected:
+  // A new width wraps the caption anew.
+  void clientResized() override;
+  void applyColors() override;
 };
 
 enum class TextAlign : std::uint8_t { Left = 0, Right = 1, Center = 2 };
@@ -54,31 +65,43 @@ class Edit : public Window {
   void setOnChange(std::function<void()> handler);
   // A key pressed in the box, as a virtual-key code; returning true consumes it.
   void setOnKey(std::function<bool(int vk)> handler);
+  void setSunkenEdge(bool sunken) override;
+
+ protected:
+  void applyColors() override;
+
+ private:
+  std::function<void()> onChange_;
+  std::function<bool(int)> onKey_;
+  bool silent_ = false;
 };
 
-// A check box; the click handler runs after a click changed the state.
-class CheckBox : public Window {
+// What check boxes and radio buttons share: a caption beside a mark the user toggles; the click
+// handler runs after a click changed the state.
+class CheckButton : public Window {
  public:
-  explicit CheckBox(Window* parent);
   void setText(std::string_view utf8) override;
-  std::string text() const override;
   void setChecked(bool checked);
   bool isChecked() const;
-  void setFlat(bool flat);
-  // Clicks the box as the user does.
+  // Clicks the button as the user does.
   void click();
+
+ protected:
+  explicit CheckButton(Window* parent);
+  void applyColors() override;
+};
+
+class CheckBox : public CheckButton {
+ public:
+  explicit CheckBox(Window* parent);
+  void setFlat(bool flat);
 };
 
 // A radio button. All radio buttons with the same parent window form one group: selecting one
 // clears the others.
-class RadioButton : public Window {
+class RadioButton : public CheckButton {
  public:
   explicit RadioButton(Window* parent);
-  void setText(std::string_view utf8) override;
-  std::string text() const override;
-  void setChecked(bool checked);
-  bool isChecked() const;
-  void click();
 };
 
 // A bevel of a panel's frame.
@@ -90,21 +113,30 @@ enum class Bevel : std::uint8_t { None = 0, Lowered = 1, Raised = 2 };
 // bevel has dark (button shadow) upper and left edges and light (button highlight) lower and
 // right edges, a raised one the reverse; on each ring the right column and the bottom row,
 // corners included, take the lower-right colour.
-class Panel : public Window {
+class Panel : public SurfaceWindow {
  public:
   explicit Panel(Window* parent);
   void setBevels(Bevel outer, int borderWidth, Bevel inner, int bevelWidth);
   void setText(std::string_view utf8) override;
+
+ protected:
+  void paintBackground(Bitmap& surface) override;
+
+ private:
+  Bevel outer_ = Bevel::None;
+  int borderWidth_ = 0;
+  Bevel inner_ = Bevel::None;
+  int bevelWidth_ = 1;
 };
 
 // A window that shows its surface; its own painting is the element's callback (setPainter).
-class PictureBox : public Window {
+class PictureBox : public SurfaceWindow {
  public:
   explicit PictureBox(Window* parent);
 };
 
 // A plain child surface window (the video player's and the camera's windows).
-class ChildWindow : public Window {
+class ChildWindow : public SurfaceWindow {
  public:
   explicit ChildWindow(Window* parent);
 };

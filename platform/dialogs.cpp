@@ -1,13 +1,15 @@
 #include "platform/dialogs.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
 
-#include "platform/window.h"
-#include "platform/window_impl.h"
+#include "platform/form.h"
+#include "platform/internal/dialogs_qt.h"
+#include "platform/internal/qt_app.h"
+#include "platform/internal/qt_text.h"
+#include "platform/internal/window_core.h"
 
 namespace platform {
 namespace {
@@ -44,7 +46,7 @@ std::vector<ButtonSpec> buttonsOf(MessageButtons b) {
 }
 // The program's filter in Qt's form: "Description (patterns);;..." (patterns split at ";").
 QString qtFilter(const std::string& filter) {
-  const QStringList parts = QString::fromUtf8(filter.c_str()).split(QLatin1Char('|'));
+  const QStringList parts = toQString(filter).split(QLatin1Char('|'));
   if (parts.size() < 2) {
     QStringList patterns = parts.first().split(QLatin1Char(';'), Qt::SkipEmptyParts);
     return patterns.isEmpty() ? QString() : patterns.join(QLatin1Char(' '));
@@ -65,11 +67,14 @@ DialogService& dialogs() {
 
 void setDialogService(DialogService* service) { g_service = service; }
 
+QWidget* dialogOwnerWidget(const MessageBoxRequest& request) {
+  return request.ownedByMainWindow ? widgetOf(mainForm()) : nullptr;
+}
+
 int QtDialogService::messageBox(const MessageBoxRequest& request) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return kAnswerNone;
-  QWidget* owner = request.ownedByMainWindow ? QApplication::activeWindow() : nullptr;
-  QMessageBox box(qtIcon(request.icon), QString::fromUtf8(request.caption.c_str()),
-                  QString::fromUtf8(request.text.c_str()), QMessageBox::NoButton, owner);
+  if (!haveWidgetApplication()) return kAnswerNone;
+  QMessageBox box(qtIcon(request.icon), toQString(request.caption), toQString(request.text), QMessageBox::NoButton,
+                  dialogOwnerWidget(request));
   const std::vector<ButtonSpec> specs = buttonsOf(request.buttons);
   for (const ButtonSpec& s : specs) box.addButton(s.button);
   const std::size_t def = request.defaultButton >= 0 && static_cast<std::size_t>(request.defaultButton) < specs.size()
@@ -83,17 +88,16 @@ int QtDialogService::messageBox(const MessageBoxRequest& request) {
 }
 
 std::optional<std::string> QtDialogService::openFile(const OpenFileRequest& request) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return std::nullopt;
-  Window* owner = findWindow(request.owner);
-  QFileDialog dialog(owner ? owner->impl()->widget.data() : nullptr, QString::fromUtf8(request.title.c_str()),
-                     QString::fromUtf8(request.startFolder.c_str()), qtFilter(request.filter));
+  if (!haveWidgetApplication()) return std::nullopt;
+  QFileDialog dialog(widgetOf(findWindow(request.owner)), toQString(request.title),
+                     toQString(request.startFolder), qtFilter(request.filter));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  if (!request.fileName.empty()) dialog.selectFile(QString::fromUtf8(request.fileName.c_str()));
+  if (!request.fileName.empty()) dialog.selectFile(toQString(request.fileName));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
-  return chosen.first().toStdString();
+  return toUtf8(chosen.first());
 }
 
 void ScriptedDialogService::queueAnswer(int answer) {

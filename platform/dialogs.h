@@ -20,7 +20,7 @@ struct MessageBoxRequest {
   MessageButtons buttons = MessageButtons::Ok;
   MessageIcon icon = MessageIcon::None;
   int defaultButton = 0;     // 0 the first button, 1 the second, 2 the third
-  bool ownedByMainWindow = true;  // false: a box with no owner window
+  bool ownedByMainWindow = true;  // owned by the program's main form; false: by no window
 };
 
 // A file-open dialog. The filter is either a list of patterns ("*.jpg", "*.jpg;*.jpeg") or pairs

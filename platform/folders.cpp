@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/internal/qt_app.h"
+
 namespace platform {
 namespace {
 std::string withSeparator(std::string folder) {
@@ -31,7 +33,7 @@ std::string programFolder() {
 }
 
 int screenDpiY() {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 96;
+  if (!haveGuiApplication()) return 96;
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? static_cast<int>(screen->logicalDotsPerInchY() + 0.5) : 96;
 }

@@ -11,8 +11,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "platform/internal/window_core.h"
 #include "platform/resources.h"
-#include "platform/window_impl.h"
 
 namespace platform {
 namespace {
@@ -22,41 +22,32 @@ std::function<void()>& mainFormClosedAction() {
   return action;
 }
 
-class FormWidget : public Hooked<QWidget> {
+std::vector<Form*>& formList() {
+  static std::vector<Form*> forms;
+  return forms;
+}
+
+class FormWidget : public SurfaceHooked<QWidget> {
  public:
-  explicit FormWidget(QWidget* owner) : Hooked<QWidget>(owner, Qt::Window) {}
+  explicit FormWidget(QWidget* owner) : SurfaceHooked<QWidget>(owner, Qt::Window) {}
+
+  // Whether the widget may close (the form decides); whether a press on it moves the window.
+  std::function<bool()> closing;
+  std::function<bool()> dragsWindow;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    if (impl) impl->paintSurface(this);
-  }
-
   void closeEvent(QCloseEvent* event) override {
-    if (!impl) return;
-    Window::Impl* d = impl;  // the handler may not outlive the form, but it never deletes it
-    const bool accepted = d->closeHandler ? d->closeHandler() : true;
-    if (!accepted) {
-      event->ignore();
-      return;
-    }
-    if (d->mainForm) {
-      event->accept();
-      d->visible = false;
-      if (mainFormClosedAction()) mainFormClosedAction()();
-      return;
-    }
-    // Every other form is kept: hidden, ready to be shown again.
-    event->ignore();
-    d->self->setVisible(false);
+    if (closing && closing()) event->accept();
+    else event->ignore();
   }
 
   void mousePressEvent(QMouseEvent* event) override {
-    if (impl && impl->dragByClient && event->button() == Qt::LeftButton && windowHandle()) {
+    if (dragsWindow && dragsWindow() && event->button() == Qt::LeftButton && windowHandle()) {
       windowHandle()->startSystemMove();
       event->accept();
       return;
     }
-    Hooked<QWidget>::mousePressEvent(event);
+    SurfaceHooked<QWidget>::mousePressEvent(event);
   }
 };
 
@@ -70,49 +61,82 @@ Qt::WindowFlags flagsFor(int borderStyle) {
 
 void setMainFormClosedAction(std::function<void()> action) { mainFormClosedAction() = std::move(action); }
 
-Form::Form(Form* owner) : Window(WindowKind::Form, owner) {
-  // Forms decide themselves when the program ends (the main form's close), never Qt.
-  QGuiApplication::setQuitOnLastWindowClosed(false);
-  auto* w = new FormWidget(owner ? owner->impl()->widget.data() : nullptr);
-  w->impl = d_.get();
-  d_->owner = owner;
-  w->setWindowFlags(flagsFor(d_->borderStyle));
-  registerWindow(this, w);
+const std::vector<Form*>& allForms() {
+  assertMainThread();
+  return formList();
 }
 
-Form::~Form() = default;
+Form::Form(Form* owner) : SurfaceWindow(owner), owner_(owner) {
+  // Forms decide themselves when the program ends (the main form's close), never Qt.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  auto* w = new FormWidget(widgetOf(owner));
+  w->impl = d_.get();
+  w->closing = [this] { return closeRequested(); };
+  w->dragsWindow = [this] { return dragByClient_; };
+  w->setWindowFlags(flagsFor(borderStyle_));
+  registerWindow(this, w);
+  formList().push_back(this);
+}
 
-Form* Form::owner() const { return d_->owner; }
+Form::~Form() { std::erase(formList(), this); }
+
+Form* Form::owner() const { return owner_; }
 
 std::vector<Form*> Form::ownedForms() const {
   std::vector<Form*> out;
-  for (Window* w : allWindows())
-    if (auto* f = dynamic_cast<Form*>(w); f && f->owner() == this) out.push_back(f);
+  for (Form* f : allForms())
+    if (f->owner_ == this) out.push_back(f);
   return out;
 }
 
-void Form::setMainForm(bool main) { d_->mainForm = main; }
-bool Form::isMainForm() const { return d_->mainForm; }
+void Form::setMainForm(bool main) { main_ = main; }
+bool Form::isMainForm() const { return main_; }
 
 void Form::setCaption(std::string_view utf8) { Window::setText(utf8); }
 std::string Form::caption() const { return Window::text(); }
 
-void Form::setBorderStyle(int style) {
-  style = style == 0 ? 0 : 1;
-  if (style == d_->borderStyle || !d_->widget) return;
-  const int w = width(), h = height(), l = left(), t = top();
-  const bool shown = d_->widget->isVisible();
-  d_->borderStyle = style;
-  d_->widget->setWindowFlags(flagsFor(style));
-  setBounds(l, t, w, h);
-  if (shown) d_->widget->show();
+Window::Frame Form::frame() const {
+  if (borderStyle_ == 0) return {};
+  return {kFrameSide, kFrameTop, kFrameSide, kFrameSide};
 }
 
-int Form::borderStyle() const { return d_->borderStyle; }
+Size Form::outerSize(Size client) const {
+  const Frame f = frame();
+  return {client.width + f.left + f.right, client.height + f.top + f.bottom};
+}
+
+void Form::placeClient(int x, int y, int width, int height) {
+  QWidget* w = d_->qt();
+  if (!w) return;
+  // The client area goes inside the frame the outer rectangle counts, whatever frame the window
+  // system draws; so positions read back as they were set.
+  if (borderStyle_ != 0) {
+    w->setFixedSize(width, height);
+  } else {
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  w->setGeometry(x, y, width, height);
+}
+
+void Form::setBorderStyle(int style) {
+  style = style == 0 ? 0 : 1;
+  QWidget* w = d_->qt();
+  if (style == borderStyle_ || !w) return;
+  const int outerWidth = width(), outerHeight = height(), l = left(), t = top();
+  const bool shown = w->isVisible();
+  borderStyle_ = style;
+  w->setWindowFlags(flagsFor(style));
+  setBounds(l, t, outerWidth, outerHeight);
+  if (shown) w->show();
+}
+
+int Form::borderStyle() const { return borderStyle_; }
 
 void Form::setIcon(std::string_view resourceName) {
-  d_->hasIcon = false;
-  if (!d_->widget) return;
+  hasIcon_ = false;
+  QWidget* w = d_->qt();
+  if (!w) return;
   const std::span<const std::uint8_t> bytes = findResource(resourceName, kResourceIconGroup);
   QIcon icon;
   if (!bytes.empty()) {
@@ -126,54 +150,54 @@ void Form::setIcon(std::string_view resourceName) {
       if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
     } while (reader.jumpToNextImage());
   }
-  d_->hasIcon = !icon.isNull();
-  d_->widget->setWindowIcon(icon);
+  hasIcon_ = !icon.isNull();
+  w->setWindowIcon(icon);
 }
 
-bool Form::hasIcon() const { return d_->hasIcon; }
+bool Form::hasIcon() const { return hasIcon_; }
 
-void Form::setInitialState(int state) { d_->initialState = std::clamp(state, 0, 2); }
+void Form::setInitialState(int state) { initialState_ = std::clamp(state, 0, 2); }
 
 int Form::state() const {
-  if (!d_->widget) return 0;
-  const Qt::WindowStates s = d_->widget->windowState();
+  const QWidget* w = d_->qt();
+  if (!w) return 0;
+  const Qt::WindowStates s = w->windowState();
   if (s & Qt::WindowMinimized) return 1;
   if (s & Qt::WindowMaximized) return 2;
   return 0;
 }
 
-bool Form::shownOnce() const { return d_->shownOnce; }
+bool Form::shownOnce() const { return shownOnce_; }
 
 void Form::setOpacity(int opacity) {
-  opacity = std::clamp(opacity, 0, 255);
-  d_->opacity = opacity;
-  QWidget* w = d_->widget;
+  opacity_ = std::clamp(opacity, 0, 255);
+  QWidget* w = d_->qt();
   if (!w) return;
-  w->setWindowOpacity(opacity / 255.0);
+  w->setWindowOpacity(opacity_ / 255.0);
   // An empty shape hides the window also where nothing applies the opacity (no compositor);
   // a one-pixel shape outside the window is empty but, unlike an empty region, still a mask.
-  if (opacity == 0) w->setMask(QRegion(-1, -1, 1, 1));
+  if (opacity_ == 0) w->setMask(QRegion(-1, -1, 1, 1));
   else w->clearMask();
 }
 
-int Form::opacity() const { return d_->opacity; }
+int Form::opacity() const { return opacity_; }
 
 void Form::centerOnScreen() { setPosition((screenWidth() - width()) / 2, (screenHeight() - height()) / 2); }
 
-void Form::setDragByClient(bool drag) { d_->dragByClient = drag; }
-bool Form::dragByClient() const { return d_->dragByClient; }
+void Form::setDragByClient(bool drag) { dragByClient_ = drag; }
+bool Form::dragByClient() const { return dragByClient_; }
 
 void Form::setVisible(bool visible) {
   d_->visible = visible;
-  QWidget* w = d_->widget;
+  QWidget* w = d_->qt();
   if (!w) return;
   if (!visible) {
     w->hide();
     return;
   }
-  if (!d_->shownOnce) {
-    d_->shownOnce = true;
-    switch (d_->initialState) {
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    switch (initialState_) {
       case 1: w->showMinimized(); return;
       case 2: w->showMaximized(); return;
       default: break;
@@ -183,31 +207,46 @@ void Form::setVisible(bool visible) {
 }
 
 void Form::raiseAndActivate() {
-  if (!d_->widget) return;
-  d_->widget->raise();
-  d_->widget->activateWindow();
+  QWidget* w = d_->qt();
+  if (!w) return;
+  w->raise();
+  w->activateWindow();
 }
 
 void Form::showNormal() {
   d_->visible = true;
-  d_->shownOnce = true;
-  if (d_->widget) d_->widget->showNormal();
+  shownOnce_ = true;
+  if (QWidget* w = d_->qt()) w->showNormal();
 }
 
 void Form::showMaximized() {
   d_->visible = true;
-  d_->shownOnce = true;
-  if (d_->widget) d_->widget->showMaximized();
+  shownOnce_ = true;
+  if (QWidget* w = d_->qt()) w->showMaximized();
 }
 
-void Form::setCloseHandler(std::function<bool()> handler) { d_->closeHandler = std::move(handler); }
+void Form::setCloseHandler(std::function<bool()> handler) { closeHandler_ = std::move(handler); }
+
+bool Form::closeRequested() {
+  // A copy: the handler may replace itself.
+  const std::function<bool()> handler = closeHandler_;
+  if (handler && !handler()) return false;
+  if (!main_) {
+    // Every other form is kept: hidden, ready to be shown again.
+    setVisible(false);
+    return false;
+  }
+  d_->visible = false;
+  if (mainFormClosedAction()) mainFormClosedAction()();
+  return true;
+}
 
 void Form::close() {
-  if (d_->widget) d_->widget->close();
+  if (QWidget* w = d_->qt()) w->close();
 }
 
 void Form::createNative() {
-  if (d_->widget) d_->widget->winId();
+  if (QWidget* w = d_->qt()) w->winId();
 }
 
 }  // namespace platform

@@ -23,7 +23,7 @@
 // entry makes it end the loop); every other form is hidden instead of destroyed.
 namespace platform {
 
-class Form : public Window {
+class Form : public SurfaceWindow {
  public:
   static constexpr int kFrameSide = 3;
   static constexpr int kFrameTop = 22;
@@ -42,6 +42,9 @@ class Form : public Window {
   std::string caption() const;
   void setBorderStyle(int style);
   int borderStyle() const;
+  // The outer size of the form for a client area of the given size: the frame of its border
+  // style added.
+  Size outerSize(Size client) const;
   // Loads the icon group resource of that name (an ICO file); a missing name leaves no icon.
   void setIcon(std::string_view resourceName);
   bool hasIcon() const;
@@ -65,8 +68,8 @@ class Form : public Window {
   // Shows (the first time with the initial state applied) or hides the form.
   void setVisible(bool visible) override;
   void raiseAndActivate();
-  void showNormal();
-  void showMaximized();
+  void showNormal() override;
+  void showMaximized() override;
 
   // The close handler: true lets the close go on. Without one every close is accepted.
   void setCloseHandler(std::function<bool()> handler);
@@ -76,9 +79,28 @@ class Form : public Window {
   // Makes the native windows of the form and its controls exist (hidden while not shown).
   void createNative();
 
-  // Caption, border and opacity as set here, for the window kind's text.
+  // The form's text is its caption.
   void setText(std::string_view utf8) override { setCaption(utf8); }
   std::string text() const override { return caption(); }
+
+ protected:
+  Frame frame() const override;
+  // Border style 1 fixes the client size: the frame cannot be dragged.
+  void placeClient(int x, int y, int width, int height) override;
+
+ private:
+  // A close asked for by the user, the window manager or close(); true when the window goes.
+  bool closeRequested();
+
+  Form* owner_ = nullptr;
+  bool main_ = false;
+  int borderStyle_ = 1;
+  int initialState_ = 0;
+  bool shownOnce_ = false;
+  int opacity_ = 255;
+  bool dragByClient_ = false;
+  std::function<bool()> closeHandler_;
+  bool hasIcon_ = false;
 };
 
 // What happens after the main form has accepted its close; nothing unless set.

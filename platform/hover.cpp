@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QObject>
 
-#include "platform/window_impl.h"
+#include "platform/internal/window_core.h"
 
 namespace platform {
 namespace {
@@ -29,7 +29,7 @@ class HoverFilter : public QObject {
 }  // namespace
 
 void setOnHover(Window& window, std::function<void(bool inside)> handler) {
-  QWidget* widget = window.impl()->widget;
+  QWidget* widget = widgetOf(&window);
   if (!widget) return;
   for (QObject* child : widget->children()) {
     if (auto* filter = dynamic_cast<HoverFilter*>(child)) {

@@ -1,11 +1,11 @@
 #include "platform/keyboard.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QObject>
 #include <array>
 
-#include "platform/window_impl.h"
+#include "platform/internal/keyboard_qt.h"
 
 namespace platform {
 namespace {
@@ -21,7 +21,7 @@ class KeyTracker : public QObject {
     const QEvent::Type t = event->type();
     if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
       const auto* key = static_cast<const QKeyEvent*>(event);
-      const int vk = virtualKeyOf(key->key(), key->modifiers());
+      const int vk = virtualKeyOf(*key);
       if (vk > 0 && vk < 256) {
         if (t == QEvent::KeyPress) g_states[vk] |= kKeyDown;
         else if (!key->isAutoRepeat()) g_states[vk] &= static_cast<std::uint16_t>(~kKeyDown);
@@ -33,9 +33,17 @@ class KeyTracker : public QObject {
 
 KeyTracker* g_tracker = nullptr;
 
-}  // namespace
+// X11 key codes (and Wayland's, which are XKB's too) of the digit row of the main keyboard:
+// 10 is the key of 1, ..., 18 the key of 9, 19 the key of 0 (the evdev scan code plus 8).
+constexpr quint32 kDigitRowFirst = 10;
+constexpr quint32 kDigitRowLast = 19;
 
-int virtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
+int digitRowKeyOf(quint32 nativeScanCode) {
+  if (nativeScanCode < kDigitRowFirst || nativeScanCode > kDigitRowLast) return 0;
+  return nativeScanCode == kDigitRowLast ? '0' : static_cast<int>('1' + (nativeScanCode - kDigitRowFirst));
+}
+
+int keyOfQtKey(int qtKey, Qt::KeyboardModifiers modifiers) {
   if (modifiers & Qt::KeypadModifier) {
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 0x60 + (qtKey - Qt::Key_0);
     switch (qtKey) {
@@ -113,6 +121,14 @@ int virtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_QuoteDbl: return 0xDE;
     default: return 0;
   }
+}
+
+}  // namespace
+
+int virtualKeyOf(const QKeyEvent& event) {
+  if (!(event.modifiers() & Qt::KeypadModifier))
+    if (const int digit = digitRowKeyOf(event.nativeScanCode())) return digit;
+  return keyOfQtKey(event.key(), event.modifiers());
 }
 
 std::uint16_t keyState(int vk) {

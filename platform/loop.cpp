@@ -7,8 +7,12 @@
 #include <QThread>
 #include <QTimer>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
+
+#include "platform/internal/main_thread.h"
 
 namespace platform {
 
@@ -25,6 +29,15 @@ bool isMainThread() {
   const QCoreApplication* app = QCoreApplication::instance();
   return app && QThread::currentThread() == app->thread();
 }
+
+#ifndef NDEBUG
+void assertMainThread(std::source_location where) {
+  if (!QCoreApplication::instance() || isMainThread()) return;
+  std::fprintf(stderr, "%s:%u: %s runs off the main thread\n", where.file_name(),
+               static_cast<unsigned>(where.line()), where.function_name());
+  std::abort();
+}
+#endif
 
 bool runLoopUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
   if (pred()) return true;

@@ -2,21 +2,23 @@
 #include "platform/text_placed.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPainter>
 
-#include "platform/bitmap_qt.h"
+#include "platform/internal/bitmap_qt.h"
+#include "platform/internal/fonts_qt.h"
+#include "platform/internal/qt_app.h"
+#include "platform/internal/qt_text.h"
 
 namespace platform {
 
 bool drawTextAt(Bitmap& dst, Rect clip, Point origin, std::string_view utf8, const FontSpec& font, Color color,
                 bool antialias) {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;  // no font database
+  if (!haveGuiApplication()) return false;  // no font database
   if (dst.empty() || dst.format() == PixelFormat::Indexed8) return false;
   const QRect area = QRect(clip.x, clip.y, clip.width, clip.height) & QRect(0, 0, dst.width(), dst.height());
   if (clip.width <= 0 || clip.height <= 0 || area.isEmpty()) return true;
 
-  QFont qfont = makeQFont(font);
+  QFont qfont = drawingQFont(font);
   if (antialias) qfont.setStyleStrategy(QFont::PreferAntialias);
   QImage view = imageView(dst);
   const QFontMetrics metrics(qfont, &view);
@@ -26,9 +28,8 @@ bool drawTextAt(Bitmap& dst, Rect clip, Point origin, std::string_view utf8, con
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.setClipRect(area);
   painter.setFont(qfont);
-  painter.setPen(QColor(RedOf(color), GreenOf(color), BlueOf(color)));
-  painter.drawText(QPoint(origin.x, origin.y + metrics.ascent()),
-                   QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  painter.setPen(toQColor(color));
+  painter.drawText(QPoint(origin.x, origin.y + metrics.ascent()), toQString(utf8));
   return true;
 }
 

@@ -8,7 +8,10 @@
 #include <map>
 #include <memory>
 
-#include "platform/window_impl.h"
+#include "platform/internal/bitmap_qt.h"
+#include "platform/internal/fonts_qt.h"
+#include "platform/internal/qt_text.h"
+#include "platform/internal/window_core.h"
 
 namespace platform {
 namespace {
@@ -61,11 +64,11 @@ class TooltipEngine : public QObject {
     WindowFont f;
     f.name = settings.fontName;
     f.pointSize = settings.pointSize;
-    tip->setFont(toQFont(f));
+    tip->setFont(toQFont(fontSpecOf(f)));
     QPalette pal = tip->palette();
     const Color bg = resolveColor(SystemColor(24)), fg = resolveColor(SystemColor(23));
-    pal.setColor(QPalette::Window, QColor(RedOf(bg), GreenOf(bg), BlueOf(bg)));
-    pal.setColor(QPalette::WindowText, QColor(RedOf(fg), GreenOf(fg), BlueOf(fg)));
+    pal.setColor(QPalette::Window, toQColor(bg));
+    pal.setColor(QPalette::WindowText, toQColor(fg));
     tip->setPalette(pal);
     tip->setText(it->second.text);
     tip->adjustSize();
@@ -121,9 +124,9 @@ const TooltipSettings& TooltipManager::settings() const { return engine().settin
 void TooltipManager::addTool(Window& window, std::string_view text) {
   TooltipEngine& e = engine();
   removeTool(window.handle());
-  if (text.empty() || !window.impl()->widget) return;
-  QWidget* w = window.impl()->widget;
-  e.tools[window.handle()] = Tool{w, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))};
+  QWidget* w = widgetOf(&window);
+  if (text.empty() || !w) return;
+  e.tools[window.handle()] = Tool{w, toQString(text)};
   w->setMouseTracking(true);
   w->installEventFilter(&e);
 }
@@ -143,7 +146,7 @@ bool TooltipManager::isShown() const { return engine().shown != 0 && engine().ti
 Handle TooltipManager::shownFor() const { return isShown() ? engine().shown : 0; }
 
 std::string TooltipManager::shownText() const {
-  return isShown() ? engine().tip->text().toStdString() : std::string();
+  return isShown() ? toUtf8(engine().tip->text()) : std::string();
 }
 
 void TooltipManager::hide() { engine().hideNow(); }

@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/fonts.h"
 
 // The program's window model: every window and control has a non-zero integer handle from one
 // registry (0 names the screen). No Qt type appears here; the widgets live behind Window::Impl.
 //
-// Surfaces: forms, panels, picture boxes and plain child windows own a client surface, a Device
-// bitmap the size of their client area. The window's own painting (a callback; by default the
-// background colour) renders into it, drawing on the window draws into it, and the widget shows it
-// when Qt asks it to paint. The own painting runs again only when the client size changes or
-// repaint() is called, so what was drawn directly stays until then.
+// Window is the core every kind shares (handle, place, visibility, colours, font, text, clicks);
+// the kinds (forms, controls, surface windows) add their own state and fill in the hooks below
+// where they differ. Windows with a client surface derive from SurfaceWindow.
 //
 // Read-back (copyWindowRect, windowPixel) composes a window's content with its visible child
 // windows at their places, whatever the form's opacity and whether it is on screen.
@@ -23,31 +22,13 @@ namespace platform {
 
 using Handle = std::int32_t;
 
-enum class WindowKind : std::uint8_t { Form, Label, Button, Edit, CheckBox, RadioButton, Panel, PictureBox, Child };
+struct Size {
+  int width = 0;
+  int height = 0;
+};
 
 // Docking to a side of the parent's client area; the numbers are the program's property values.
 enum class Align : std::uint8_t { None = 0, Left = 1, Top = 2, Right = 3, Bottom = 4, Client = 5 };
-
-// Font style bits.
-enum : std::uint8_t { kFontBold = 1, kFontItalic = 2, kFontUnderline = 4, kFontStrikeOut = 8 };
-
-// A font as the window kinds take it. The face goes through mapFontFamily; the character set
-// is kept for the record only (every text here is Unicode).
-struct WindowFont {
-  std::string name = "MS Sans Serif";
-  int pointSize = 8;
-  std::uint8_t style = 0;
-  Color color = 0;
-  std::uint8_t charSet = 1;
-};
-
-// The face asked of fontconfig for a face name of the program:
-//   "MS Sans Serif", "Arial" -> "Liberation Sans"; "Impact" -> "Liberation Sans Narrow" (bold,
-//   the closest condensed heavy sans on the system); "Courier New" -> "Liberation Mono";
-//   "Tahoma" -> "DejaVu Sans"; "Times New Roman" -> "Liberation Serif"; any other name as it is.
-std::string mapFontFamily(std::string_view name);
-// True when the face stands in for a face that is heavier than its regular style (Impact).
-bool mappedFontIsBold(std::string_view name);
 
 // The program's colour convention (0x00BBGGRR; top bit set: a system colour by the index in the
 // low byte) resolved to a plain colour. System colours come from the application palette:
@@ -65,7 +46,6 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   Handle handle() const;
-  WindowKind kind() const;
   Window* parent() const;
   // Registered child windows, bottom of the stack first.
   std::vector<Window*> children() const;
@@ -86,6 +66,9 @@ class Window {
   // The window's own visibility flag (a child of a hidden form keeps its own flag).
   virtual void setVisible(bool visible);
   bool isVisible() const;
+  // Shows the window; a form in its normal or its maximised state.
+  virtual void showNormal();
+  virtual void showMaximized();
   void setEnabled(bool enabled);
   bool isEnabled() const;
 
@@ -97,8 +80,8 @@ class Window {
   // Caption or text, UTF-8.
   virtual void setText(std::string_view utf8);
   virtual std::string text() const;
-  // Sunken 3D edge (true) or none.
-  void setSunkenEdge(bool sunken);
+  // Sunken 3D edge (true) or none; kinds without such an edge ignore it.
+  virtual void setSunkenEdge(bool sunken);
 
   // A mouse double click in the window: 0 left, 1 right, 2 middle button.
   void setOnDoubleClick(std::function<void(int button)> handler);
@@ -109,11 +92,9 @@ class Window {
   std::uintptr_t nativeId();
 
   // The client surface; nullptr for windows without one (the Qt controls).
-  Bitmap* surface();
-  // The window's own painting; the default fills the background colour.
-  void setPainter(std::function<void(Bitmap& surface)> painter);
-  // Runs the own painting into the surface now and shows it.
-  void repaint();
+  virtual Bitmap* surface();
+  // Runs the window's own painting into its surface, if it has one, and shows the window anew.
+  virtual void repaint();
   // Shows what the surface holds now (after drawing on it).
   void update();
 
@@ -121,8 +102,50 @@ class Window {
   Impl* impl() const { return d_.get(); }
 
  protected:
-  Window(WindowKind kind, Window* parent);
+  explicit Window(Window* parent);
+
+  // The frame around the client area that the outer size counts; none unless a kind has one.
+  struct Frame {
+    int left = 0, top = 0, right = 0, bottom = 0;
+  };
+  virtual Frame frame() const;
+  // Puts the client area at (x, y) with the given size (setBounds has taken the frame off).
+  virtual void placeClient(int x, int y, int width, int height);
+  // The client area has a new size: docked children are placed again.
+  virtual void clientResized();
+  // Gives the widget the background and font colours in the roles its kind paints with
+  // (the default: window background, window text and button text).
+  virtual void applyColors();
+
   std::unique_ptr<Impl> d_;
+};
+
+// A window that owns a client surface: a Device picture the size of its client area (forms,
+// panels, picture boxes and plain child windows). Its own painting (the painter, if one is set;
+// otherwise the kind's background, by default the background colour) renders into it, drawing on
+// the window draws into it, and the widget shows it when Qt asks it to paint. The own painting
+// runs again only when the client size changes or repaint() is called, so what was drawn
+// directly stays until then.
+class SurfaceWindow : public Window {
+ public:
+  Bitmap* surface() override;
+  // The window's own painting, in place of the kind's background.
+  void setPainter(std::function<void(Bitmap& surface)> painter);
+  void repaint() override;
+
+ protected:
+  explicit SurfaceWindow(Window* parent);
+  // The kind's own painting when no painter is set; the default fills the background colour.
+  virtual void paintBackground(Bitmap& surface);
+  void clientResized() override;
+
+ private:
+  // Makes the surface the client size; a new surface gets the own painting.
+  void fitSurface();
+  void paintOwn();
+
+  Bitmap surface_;
+  std::function<void(Bitmap&)> painter_;
 };
 
 // The window of a handle; nullptr for 0, unknown or stale handles.

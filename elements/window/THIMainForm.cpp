@@ -45,11 +45,10 @@ void THIMainForm::setIcon(const ByteString& name) {
 void THIMainForm::setup() {
   platform::Form* f = form();
   if (ClientSizing) {
-    // The properties give the client size; the window adds its frame.
-    const int frameW = BorderStyle ? 2 * platform::Form::kFrameSide : 0;
-    const int frameH = BorderStyle ? platform::Form::kFrameTop + platform::Form::kFrameSide : 0;
-    FWidth += frameW;
-    FHeight += frameH;
+    // The properties give the client size; the form adds its frame.
+    const platform::Size outer = f->outerSize({FWidth, FHeight});
+    FWidth = outer.width;
+    FHeight = outer.height;
     ClientSizing = 0;
   }
   applyBase(false);

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "elements/image/ThiGLabel.h"
-#include "platform/bitmap_qt.h"
 #include "platform/form.h"
-#include "platform/window_qt.h"
+#include "platform/internal/bitmap_qt.h"
+#include "platform/internal/window_qt.h"
 #include "runtime/runtime.h"
 #include "tests/support/probes.h"
 

@@ -1,5 +1,5 @@
 // Bridges between pictures and QImage.
-#include "platform/bitmap_qt.h"
+#include "platform/internal/bitmap_qt.h"
 
 #include <gtest/gtest.h>
 

@@ -191,6 +191,31 @@ TEST_F(FormTest, DoSetVisibleGivesActivationBack) {
   EXPECT_TRUE(test_support::runLoopUntil([&] { return platform::activeWindow() == main.form()->handle(); }, 2000ms));
 }
 
+// A form set up from its client size gets that client area: with a caption the frame (3 pixels at
+// the sides and below, 22 above) is added to the outer size, without one nothing.
+TEST_F(FormTest, ClientSizingAddsTheFrameOfTheBorderStyle) {
+  const struct {
+    std::uint8_t border;
+    int outerWidth, outerHeight;
+  } rows[] = {{1, 206, 175}, {0, 200, 150}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(static_cast<int>(r.border));
+    THIMainForm main(nullptr);
+    main.setBorderStyle(r.border);
+    const platform::Size outer = main.form()->outerSize({200, 150});
+    EXPECT_EQ(outer.width, r.outerWidth);
+    EXPECT_EQ(outer.height, r.outerHeight);
+    main.ClientSizing = 1;
+    main.FWidth = 200;
+    main.FHeight = 150;
+    main.setup();
+    EXPECT_EQ(main.form()->clientWidth(), 200);
+    EXPECT_EQ(main.form()->clientHeight(), 150);
+    EXPECT_EQ(main.form()->width(), r.outerWidth);
+    EXPECT_EQ(main.form()->height(), r.outerHeight);
+  }
+}
+
 TEST_F(FormTest, BaseVarsAndPoints) {
   THIMainForm main(nullptr);
   setUpForm(main, 255);

@@ -1,6 +1,7 @@
 // The key-state table, the shared tooltips, the window tool and the file-open dialog kind.
 #include <QEnterEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QTest>
 
 #include "elements/window/THIButton.h"
@@ -13,13 +14,21 @@
 namespace {
 using namespace wintest;
 
-class KeyStateTest : public WindowTest {};
+// Key events go to a shown form.
+class KeyStateTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    host.setBounds(0, 0, 100, 100);
+    host.setVisible(true);
+    w = platform::qtWidget(host);
+  }
+
+  platform::Form host;
+  QWidget* w = nullptr;
+};
 
 TEST_F(KeyStateTest, TableFollowsTheProgramsKeyEvents) {
-  platform::Form host;
-  host.setBounds(0, 0, 100, 100);
-  host.setVisible(true);
-  QWidget* w = platform::qtWidget(host);
   struct Row {
     Qt::Key key;
     Qt::KeyboardModifiers mods;
@@ -46,6 +55,44 @@ TEST_F(KeyStateTest, TableFollowsTheProgramsKeyEvents) {
   EXPECT_EQ(platform::keyState(0), 0);
   EXPECT_EQ(platform::keyState(300), 0);
   QTest::keyRelease(w, Qt::Key_1);
+}
+
+// The keys of the digit row count by their place (the native scan code, X11 key codes 10..19),
+// whatever the layout types on them: the hide key is the key of 1 also on a French layout, where
+// it types "&". Other keys, and events without a native scan code, go by the key Qt reports.
+TEST_F(KeyStateTest, DigitRowKeysCountByTheirPlace) {
+  struct Row {
+    const char* press;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* text;
+    quint32 scanCode;
+    int vk;
+  } rows[] = {
+      {"French key of 1", Qt::Key_Ampersand, Qt::NoModifier, "&", 10, 0x31},
+      {"French key of 1 with Shift", Qt::Key_1, Qt::ShiftModifier, "1", 10, 0x31},
+      {"French key of 7", Qt::Key_Egrave, Qt::NoModifier, "\u00e8", 16, 0x37},
+      {"French key of 0", Qt::Key_Agrave, Qt::NoModifier, "\u00e0", 19, 0x30},
+      {"US key of 1", Qt::Key_1, Qt::NoModifier, "1", 10, 0x31},
+      {"US key of 1 with Shift", Qt::Key_Exclam, Qt::ShiftModifier, "!", 10, 0x31},
+      {"US key of 7 with Shift", Qt::Key_Ampersand, Qt::ShiftModifier, "&", 16, 0x37},
+      {"French A, a letter by its character", Qt::Key_A, Qt::NoModifier, "a", 24, 0x41},
+      {"keypad 1", Qt::Key_1, Qt::KeypadModifier, "1", 87, 0x61},
+      {"no scan code: the character", Qt::Key_Ampersand, Qt::NoModifier, "&", 0, 0x37},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.press);
+    QKeyEvent press(QEvent::KeyPress, r.key, r.mods, r.scanCode, 0, 0, QString::fromUtf8(r.text));
+    QApplication::sendEvent(w, &press);
+    EXPECT_NE(platform::keyState(r.vk) & platform::kKeyDown, 0);
+    QKeyEvent release(QEvent::KeyRelease, r.key, r.mods, r.scanCode, 0, 0, QString::fromUtf8(r.text));
+    QApplication::sendEvent(w, &release);
+    EXPECT_EQ(platform::keyState(r.vk) & platform::kKeyDown, 0);
+  }
+  // The French key of 1 is not the key of 7 it would be by its character.
+  QKeyEvent ampersand(QEvent::KeyPress, Qt::Key_Ampersand, Qt::NoModifier, 10, 0, 0, QStringLiteral("&"));
+  QApplication::sendEvent(w, &ampersand);
+  EXPECT_EQ(platform::keyState(0x37), 0);
 }
 
 class TooltipTest : public WindowTest {};

@@ -13,7 +13,7 @@
 #include "platform/form.h"
 #include "platform/keyboard.h"
 #include "platform/tooltips.h"
-#include "platform/window_qt.h"
+#include "platform/internal/window_qt.h"
 #include "runtime/runtime.h"
 #include "tests/support/probes.h"
 #include "tests/support/test_support.h"

@@ -26,7 +26,7 @@
 #include "elements/image/THIPBlur.h"
 #include "elements/image/THIResize.h"
 #include "platform/bitmap.h"
-#include "platform/bitmap_qt.h"
+#include "platform/internal/bitmap_qt.h"
 #include "platform/bitmap_resource.h"
 #include "runtime/runtime.h"
 

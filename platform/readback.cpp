@@ -5,8 +5,9 @@
 #include <QRegion>
 
 #include "platform/form.h"
+#include "platform/internal/bitmap_qt.h"
+#include "platform/internal/window_core.h"
 #include "platform/window.h"
-#include "platform/window_impl.h"
 
 namespace platform {
 namespace {
@@ -16,17 +17,16 @@ Rect toRect(const QRect& r) { return Rect{r.x(), r.y(), r.width(), r.height()}; 
 // Composes window w into dest with w's client origin at `origin` (dest coordinates), writing only
 // the pixels inside `clip`.
 void compose(Window* w, Bitmap& dest, QPoint origin, const QRect& clip) {
-  Window::Impl* d = w->impl();
-  if (!d->widget) return;
-  const QRect area = QRect(origin, d->widget->size()) & clip;
+  QWidget* widget = widgetOf(w);
+  if (!widget) return;
+  const QRect area = QRect(origin, widget->size()) & clip;
   if (area.isEmpty()) return;
-  if (d->hasSurface) {
-    d->ensureSurface();
-    blockCopy(dest, toRect(area), d->surface, Point{area.x() - origin.x(), area.y() - origin.y()});
+  if (const Bitmap* surface = w->surface()) {
+    blockCopy(dest, toRect(area), *surface, Point{area.x() - origin.x(), area.y() - origin.y()});
     for (Window* child : w->children()) {
-      Window::Impl* c = child->impl();
-      if (!c->visible || !c->widget) continue;
-      compose(child, dest, origin + c->widget->pos(), area);
+      QWidget* childWidget = widgetOf(child);
+      if (!child->isVisible() || !childWidget) continue;
+      compose(child, dest, origin + childWidget->pos(), area);
     }
     return;
   }
@@ -37,7 +37,7 @@ void compose(Window* w, Bitmap& dest, QPoint origin, const QRect& clip) {
   {
     QPainter p(&view);
     const QRegion source(area.translated(-origin));
-    d->widget->render(&p, QPoint(0, 0), source, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    widget->render(&p, QPoint(0, 0), source, QWidget::DrawWindowBackground | QWidget::DrawChildren);
   }
   blockCopy(dest, toRect(area), scratch, Point{0, 0});
 }
@@ -46,18 +46,18 @@ void composeScreen(Bitmap& dest, QPoint origin, const QRect& clip) {
   const QRect area = QRect(origin, QSize(screenWidth(), screenHeight())) & clip;
   if (area.isEmpty()) return;
   fillRect(dest, toRect(area), 0);
-  for (Window* w : allWindows()) {
-    auto* form = dynamic_cast<Form*>(w);
-    if (!form || !form->isVisible() || form->opacity() == 0) continue;
-    QWidget* widget = w->impl()->widget;
+  for (Form* form : allForms()) {
+    if (!form->isVisible() || form->opacity() == 0) continue;
+    QWidget* widget = widgetOf(form);
     if (!widget || !widget->isVisible()) continue;
-    compose(w, dest, origin + widget->geometry().topLeft(), area);
+    compose(form, dest, origin + widget->geometry().topLeft(), area);
   }
 }
 
 }  // namespace
 
 bool copyWindowRect(Handle handle, int x, int y, int w, int h, Bitmap& dest, int dx, int dy) {
+  assertMainThread();
   Window* window = handle == 0 ? nullptr : findWindow(handle);
   if (handle != 0 && !window) return false;
   if (w <= 0 || h <= 0 || dest.empty()) return true;
@@ -69,6 +69,7 @@ bool copyWindowRect(Handle handle, int x, int y, int w, int h, Bitmap& dest, int
 }
 
 Color windowPixel(Handle handle, int x, int y) {
+  assertMainThread();
   if (handle == 0) {
     if (x < 0 || y < 0 || x >= screenWidth() || y >= screenHeight()) return kInvalidColor;
   } else {

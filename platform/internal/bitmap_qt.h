@@ -1,12 +1,18 @@
 #pragma once
 // Bridges between platform::Bitmap and Qt, for platform code only (window surfaces, text).
 // Elements include platform/bitmap.h, never this header.
-#include <QFont>
+#include "platform/internal/only_platform.h"
+
+#include <QColor>
 #include <QImage>
 
 #include "platform/bitmap.h"
 
 namespace platform {
+
+// A colour of the program (0x00BBGGRR) as an opaque QColor, and back (alpha dropped).
+inline QColor toQColor(Color c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+inline Color fromQColor(const QColor& c) { return MakeColor(c.red(), c.green(), c.blue()); }
 
 // A QImage over the picture's own pixels, no copy: Device as RGB32, Bgra32 as
 // ARGB32_Premultiplied, Bgr24 as BGR888. Painting on it paints on the picture. It stays valid
@@ -21,9 +27,5 @@ QImage toQImage(const Bitmap& bitmap);
 // Indexed8 Indexed8; other formats are first converted by Qt to ARGB32_Premultiplied when they
 // have alpha, else to RGB32. A null image gives an empty picture.
 Bitmap fromQImage(const QImage& image);
-
-// The QFont for a font description: never antialiased, no kerning (advances of a string are
-// the sum of those of its characters).
-QFont makeQFont(const FontSpec& font);
 
 }  // namespace platform

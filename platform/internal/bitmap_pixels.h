@@ -1,5 +1,7 @@
 #pragma once
 // Per-layout pixel access for the bitmap operations (platform-internal).
+#include "platform/internal/only_platform.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
