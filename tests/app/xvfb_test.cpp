@@ -121,14 +121,17 @@ struct Geometry {
 class XvfbTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!haveTool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
-    for (const char* tool : {"xdotool", "xprop", "xwininfo", "import"})
+    // Missing tools fail the test: a skipped test would pass a run that proved nothing.
+    for (const char* tool : {"Xvfb", "xdotool", "xprop", "xwininfo", "import", "timeout"})
       ASSERT_TRUE(haveTool(tool)) << tool << " is missing; tools/install-deps.sh installs it";
     ASSERT_TRUE(server_.start());
   }
 
+  // Runs an X tool against the server; a tool that hangs is killed after 20 s, so it cannot hang
+  // the suite (its output then is whatever it wrote, and the caller's checks fail).
   std::string sh(const std::string& command) {
-    const std::string full = "DISPLAY=" + server_.display() + " LC_ALL=C.UTF-8 " + command + " 2>/dev/null";
+    const std::string full =
+        "DISPLAY=" + server_.display() + " LC_ALL=C.UTF-8 timeout -k 5 20 " + command + " 2>/dev/null";
     std::string out;
     if (FILE* f = popen(full.c_str(), "r")) {
       char buf[4096];
