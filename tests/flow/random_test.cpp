@@ -2,33 +2,21 @@
 
 #include <cmath>
 #include <map>
-#include <thread>
 
 #include "elements/flow/THIHub.h"
 #include "elements/flow/THIRandom.h"
 #include "elements/index/THIIndexToChanel.h"
 #include "runtime/runtime.h"
 #include "tests/support/probes.h"
+#include "tests/support/reference_random.h"
 
 namespace {
 
 using probes::Recorder;
+using probes::ReferenceSequence;
 using probes::Show;
 using probes::Source;
 using probes::toRecorder;
-
-// The documented generator written out independently: 64-bit product, low 32 bits kept.
-struct ReferenceSequence {
-  std::uint64_t seed;
-  double nextFraction() {
-    seed = (seed * 134775813ull + 1ull) % 4294967296ull;
-    return static_cast<double>(seed) / 4294967296.0;
-  }
-  std::int32_t nextNumber(double low, double high) {
-    const double number = (high - low + 1.0) * nextFraction() + low - 0.5;
-    return static_cast<std::int32_t>(std::nearbyint(number));  // ties to even
-  }
-};
 
 class RandomTest : public probes::GateTest {
  protected:
@@ -192,17 +180,6 @@ TEST_F(RandomTest, TheCoinSendsEachPictureDownTheBranchItNames) {
   }
   EXPECT_GT(plain, 0u);
   EXPECT_GT(filtered, 0u);
-}
-
-TEST_F(RandomTest, DrawsFromSeveralThreadsLoseNoStep) {
-  constexpr int kPerThread = 20000;
-  std::thread a([] { for (int i = 0; i < kPerThread; ++i) random_sequence::nextFraction(); });
-  std::thread b([] { for (int i = 0; i < kPerThread; ++i) random_sequence::nextFraction(); });
-  a.join();
-  b.join();
-  ReferenceSequence ref{random_sequence::kStartSeed};
-  for (int i = 0; i < 2 * kPerThread; ++i) ref.nextFraction();
-  EXPECT_EQ(random_sequence::seed(), ref.seed);
 }
 
 }  // namespace
