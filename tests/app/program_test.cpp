@@ -15,6 +15,7 @@
 #include "app/entry.h"
 #include "runtime/runtime.h"
 #include "schemes/control_window.h"
+#include "tests/support/scoped_resources.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -62,7 +63,6 @@ class ProgramTest : public ::testing::Test {
     ResetStartup();
     CloseGate();
     test_support::resetDialogs();
-    platform::installResources(resources::embeddedResources());
   }
   void TearDown() override {
     CloseGate();
@@ -75,6 +75,8 @@ class ProgramTest : public ::testing::Test {
       return std::make_unique<ClosingScheme>();
     });
   }
+
+  const test_support::ScopedResources resources_{resources::embeddedResources()};
 };
 
 TEST_F(ProgramTest, InfoBoxAndNothingElse) {

@@ -10,6 +10,7 @@
 
 #include "platform/resources.h"
 #include "tests/platform/bitmap_fixtures.h"
+#include "tests/support/scoped_resources.h"
 
 namespace {
 using namespace bitmap_fixtures;
@@ -74,13 +75,12 @@ TEST(BitmapResource, LoadsByNameWithBytesAsStored) {
       {"PIC_DIB", platform::kResourceBitmap, packed.data(), packed.size()},
       {"DATA", platform::kResourceData, bottomUp.data(), bottomUp.size()},
   };
-  platform::installResources(table);
+  const test_support::ScopedResources installed(table);
   expectPicture(loadBitmapResource("PIC_UP").get(), 3, 2);
   expectPicture(loadBitmapResource("PIC_DOWN").get(), 5, 3);
   expectPicture(loadBitmapResource("PIC_DIB").get(), 2, 4);
   EXPECT_EQ(loadBitmapResource("MISSING"), nullptr);
   EXPECT_EQ(loadBitmapResource("DATA"), nullptr) << "only bitmap resources";
-  platform::installResources({});
 }
 
 TEST(BitmapResource, RefusesMalformedData) {

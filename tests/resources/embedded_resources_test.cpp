@@ -18,12 +18,13 @@
 #include "platform/stream.h"
 #include "resources/embedded.h"
 #include "runtime/resource_stream.h"
+#include "tests/support/scoped_resources.h"
 
 namespace {
 
 class EmbeddedResources : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { platform::installResources(resources::embeddedResources()); }
+  const test_support::ScopedResources resources_{resources::embeddedResources()};
 };
 
 struct Expected {

@@ -13,12 +13,13 @@
 
 #include "platform/resources.h"
 #include "resources/embedded.h"
+#include "tests/support/scoped_resources.h"
 
 namespace {
 
 class PhotographTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { platform::installResources(resources::embeddedResources()); }
+  const test_support::ScopedResources resources_{resources::embeddedResources()};
   static std::span<const std::uint8_t> bytes() { return platform::findResource("STREAM2", platform::kResourceData); }
 };
 

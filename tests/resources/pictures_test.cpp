@@ -9,6 +9,7 @@
 #include "platform/bitmap_resource.h"
 #include "platform/resources.h"
 #include "resources/embedded.h"
+#include "tests/support/scoped_resources.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ struct PictureCase {
 
 class PictureTest : public ::testing::TestWithParam<PictureCase> {
  protected:
-  static void SetUpTestSuite() { platform::installResources(resources::embeddedResources()); }
+  const test_support::ScopedResources resources_{resources::embeddedResources()};
 };
 
 TEST_P(PictureTest, IsA32BitBmpOfItsSizeOnAFlatKeyBackground) {
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(BuiltIn, PictureTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PictureLoader, UnknownNameGivesNothing) {
-  platform::installResources(resources::embeddedResources());
+  const test_support::ScopedResources installed(resources::embeddedResources());
   EXPECT_EQ(platform::loadBitmapResource("BITMAP9"), nullptr);
   EXPECT_EQ(platform::loadBitmapResource("STREAM2"), nullptr) << "a data resource is not a bitmap";
 }

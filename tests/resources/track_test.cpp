@@ -9,6 +9,7 @@
 
 #include "resources/embedded.h"
 #include "tests/resources/media_reader.h"
+#include "tests/support/scoped_resources.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using media_test::dataResource;
 
 class TrackTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { platform::installResources(resources::embeddedResources()); }
+  const test_support::ScopedResources resources_{resources::embeddedResources()};
 };
 
 // UCS-2 text of an ID3v2.3 text frame (encoding byte 1, byte-order mark) as UTF-8.

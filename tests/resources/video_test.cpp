@@ -9,6 +9,7 @@
 
 #include "resources/embedded.h"
 #include "tests/resources/media_reader.h"
+#include "tests/support/scoped_resources.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using media_test::dataResource;
 
 class VideoTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { platform::installResources(resources::embeddedResources()); }
+  const test_support::ScopedResources resources_{resources::embeddedResources()};
 };
 
 TEST_F(VideoTest, IsAnMsVideo1Avi880x700AtFiftyFramesASecondForAboutHalfAMinute) {

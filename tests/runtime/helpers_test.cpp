@@ -7,6 +7,7 @@
 #include "platform/resources.h"
 #include "platform/stream.h"
 #include "runtime/runtime.h"
+#include "tests/support/scoped_resources.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(Helpers, LoadResourceStream) {
       {"STREAM9", platform::kResourceData, bytes, sizeof bytes},
       {"PICTURE", platform::kResourceBitmap, bytes, 2},
   };
-  platform::installResources(table);
+  const test_support::ScopedResources installed(table);
   auto s = LoadResourceStream("STREAM9");
   ASSERT_TRUE(s);
   EXPECT_EQ(s->size(), 4);
@@ -54,7 +55,6 @@ TEST(Helpers, LoadResourceStream) {
   EXPECT_EQ(LoadResourceStream("NOSUCH")->size(), 0);
   EXPECT_EQ(LoadResourceStream("PICTURE")->size(), 0);  // only data resources are streams
   EXPECT_EQ(LoadResourceStream("stream9")->size(), 0);
-  platform::installResources({});
 }
 
 TEST(Helpers, MemoryStreamReadWriteSeek) {
