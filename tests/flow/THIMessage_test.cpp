@@ -6,35 +6,13 @@
 
 #include "elements/flow/THIMessage.h"
 #include "platform/dialogs.h"
+#include "tests/support/probes.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-// Writes "<name> <value>" into a journal for every event that reaches it.
-class Listener : public TElement {
- public:
-  Listener(std::vector<std::string>& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
-  void doHear(TData& v, std::uint16_t) {
-    std::string shown = "empty";
-    if ((v.Kind & ~kChained) == kInteger) shown = std::to_string(v.Int);
-    else if ((v.Kind & ~kChained) != kNone) shown = "kind " + std::to_string(v.Kind);
-    journal_.push_back(name_ + " " + shown);
-  }
-
- private:
-  std::vector<std::string>& journal_;
-  std::string name_;
-};
-
-// Answers a read with a text.
-class TextSource : public TElement {
- public:
-  explicit TextSource(std::string text) : text_(std::move(text)) {}
-  void Value(TData& dest, std::uint16_t) { dest = TextData(text_); }
-
- private:
-  std::string text_;
-};
+using probes::Recorder;
+using probes::Source;
 
 class MessageTest : public ::testing::Test {
  protected:
@@ -44,22 +22,24 @@ class MessageTest : public ::testing::Test {
   }
   void TearDown() override { CloseGate(); }
 
-  // A message element with every event wired to its own listener.
+  // A message element with every event wired to its own recorder; heard lists what reached them as
+  // "<name> <value>", in arrival order.
   void wire(THIMessage& m) {
     const char* names[] = {"answer", "ok", "cancel", "abort", "retry", "ignore", "yes", "no"};
     TEventLink* events[] = {&m.onAnswer, &m.onOk,     &m.onCancel, &m.onAbort,
                             &m.onRetry,  &m.onIgnore, &m.onYes,    &m.onNo};
     for (int i = 0; i < 8; ++i) {
-      listeners.emplace_back(journal, names[i]);
-      *events[i] = to<&Listener::doHear>(&listeners.back());
+      Recorder& r = listeners.emplace_back(names[i]);
+      r.Action = [this, &r](TData& v, std::uint16_t) { heard.push_back(r.Name + " " + probes::Show(v)); };
+      *events[i] = probes::toRecorder(&r);
     }
   }
   // doShow as an event reaches it: through the fire routine, which follows the chained event.
   void show(THIMessage& m, TData value = {}) { FireEvent(to<&THIMessage::doShow>(&m), value); }
   platform::MessageBoxRequest lastBox() { return test_support::scriptedDialogs().messageBoxes().back(); }
 
-  std::vector<std::string> journal;
-  std::deque<Listener> listeners;  // stays in place as it grows
+  std::vector<std::string> heard;
+  std::deque<Recorder> listeners;  // stays in place as it grows
 };
 
 struct StyleCase {
@@ -113,12 +93,12 @@ TEST_F(MessageTest, PropertiesWinOverTheEventValue) {
 
 TEST_F(MessageTest, LinkedTextsWinOverProperties) {
   THIMessage m;
-  TextSource text("Окно контроля");
-  TextSource title("Заголовок");
+  Source text(TextData("Окно контроля"));
+  Source title(TextData("Заголовок"));
   m.FText = "property text";
   m.FTitle = "property title";
-  m.Text = to<&TextSource::Value>(&text);
-  m.Title = to<&TextSource::Value>(&title);
+  m.Text = to<&Source::Value>(&text);
+  m.Title = to<&Source::Value>(&title);
   show(m, TextData("from the event"));
   EXPECT_EQ(lastBox().text, "Окно контроля");
   EXPECT_EQ(lastBox().caption, "Заголовок");
@@ -144,14 +124,14 @@ TEST_F(MessageTest, AnswerThenTheButtonEvent) {
                                                  {5, "ignore"}, {6, "yes"},    {7, "no"}};
   for (const auto& [code, name] : answers) {
     SCOPED_TRACE(name);
-    journal.clear();
+    heard.clear();
     listeners.clear();
     THIMessage m;
     m.Buttons = 3;
     wire(m);
     test_support::scriptedDialogs().queueAnswer(code);
     show(m);
-    EXPECT_EQ(journal, (std::vector<std::string>{"answer " + std::to_string(code), std::string(name) + " empty"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"answer int " + std::to_string(code), std::string(name) + " empty"}));
   }
 }
 
@@ -160,7 +140,7 @@ TEST_F(MessageTest, AnswerZeroFiresOnlyOnAnswer) {
   THIMessage m;
   wire(m);
   show(m);  // the scripted service has no answer queued
-  EXPECT_EQ(journal, (std::vector<std::string>{"answer 0"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"answer int 0"}));
   EXPECT_EQ(test_support::scriptedDialogs().messageBoxes().size(), 1u);
 }
 
