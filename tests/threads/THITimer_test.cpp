@@ -134,9 +134,14 @@ TEST_F(TimerTest, StopAfterZeroRunsUntilDoStop) {
 }
 
 // What an action on a running timer does to its period, told by the order of two timers:
-// X runs with period P and is touched some time w later; a reference R started at that moment
-// ticks after P - 100 ms. X keeping its period ticks at P, before R (w > 100 ms);
-// X starting over ticks at w + P + 1, after R, whatever w is.
+// X runs with period P; some time w later a reference R starts with period P - 100 ms, and then X
+// is touched. X keeping its period is due at P, before R (due at w + P - 100, w > 100 ms);
+// X starting over is due at least P + 1 after R started, after R.
+// Neither order hangs on scheduling: the main thread sleeps through w without running its loop,
+// so X cannot tick before it is touched, and w is at least the sleep however long it overruns;
+// a stall between starting R and touching X only makes a restarted X later still. Timers that are
+// overdue when the loop gets to them fire in the order they fell due, so a stalled loop cannot
+// swap X and R either.
 struct PeriodCase {
   const char* action;
   std::function<void(THITimer&)> touch;
@@ -159,10 +164,9 @@ TEST_F(TimerTest, OnlyANewIntervalStartsThePeriodOver) {
     THITimer& x = make("X", kPeriod, 1);
     THITimer& r = make("R", kPeriod - 100, 1);
     x.doStart(none, 0);
-    test_support::runLoopFor(250ms);
-    ASSERT_TRUE(journal.empty()) << "X ticked before it was touched; the machine is too slow for this test";
-    c.touch(x);
+    std::this_thread::sleep_for(250ms);  // w, without a loop
     r.doStart(none, 0);
+    c.touch(x);
     ASSERT_TRUE(test_support::runLoopUntil(
         [&] { return std::count(journal.begin(), journal.end(), "X tick") == 1 &&
                      std::count(journal.begin(), journal.end(), "R tick") == 1; },
