@@ -22,7 +22,10 @@ run_suite() {  # build dir, extra cmake options, ctest options, build targets (d
 
 run_suite build "" ""
 if [ "${MIRELVAXTO_QUICK:-0}" != 1 ]; then
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  # Leak checking is on: what our code allocates must be freed. tests/lsan.supp names the few
+  # allocations system libraries keep until the process ends, each with its reason.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   run_suite build-asan "-DMIRELVAXTO_SANITIZER=asan -DMIRELVAXTO_BENCH=OFF -DMIRELVAXTO_TOOLS=OFF" ""
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"

@@ -10,7 +10,9 @@
 #include "platform/resources.h"
 #include "runtime/runtime.h"
 #include "tests/platform/bitmap_fixtures.h"
+#include "tests/support/freed_memory.h"
 #include "tests/support/probes.h"
+#include "tests/support/scoped_resources.h"
 
 namespace {
 
@@ -203,21 +205,32 @@ TEST_F(CopyTest, WindowCopyOfWidthZeroFiresNothing) {
 
 // The result belongs to the element: every operation that gets past its input makes a new
 // picture object and frees the old one; a receiver that kept the old pointer must not see it
-// turned into the new picture. Under AddressSanitizer any use of the freed picture fails.
+// turned into the new picture. Where the build can tell (AddressSanitizer), the old picture and
+// its pixels are freed by the time the next result arrives, so a receiver still using them fails
+// there; that run's leak check also fails if an old result is never freed.
 TEST_F(CopyTest, EachResultIsANewPictureAndTheOldOneIsFreed) {
   CopyScheme s;
-  std::vector<const Bitmap*> held;
-  s.Out->Action = [&](TData& v, std::uint16_t) { held.push_back(v.bitmap()); };
+  struct Held {
+    const Bitmap* picture;
+    const std::uint8_t* pixels;
+  };
+  std::vector<Held> held;
+  s.Out->Action = [&](TData& v, std::uint16_t) { held.push_back({v.bitmap(), v.bitmap()->row(0)}); };
   for (int x = 0; x < 4; ++x) {
     s.setRect(x, 0, 1, 1);
     s.copy();
     ASSERT_EQ(held.size(), static_cast<std::size_t>(x + 1));
-    EXPECT_EQ(held.back(), s.Copy->FResult.get());
+    EXPECT_EQ(held.back().picture, s.Copy->FResult.get());
     EXPECT_EQ(s.Copy->FResult.get()->pixel(0, 0), at(x, 0));
     if (x > 0) {
-      EXPECT_NE(held[x], held[x - 1]);
+      EXPECT_NE(held[x].picture, held[x - 1].picture);
+      if constexpr (test_support::kTellsFreedMemory) {
+        EXPECT_TRUE(test_support::isFreed(held[x - 1].picture)) << "result " << x - 1 << " still lives";
+        EXPECT_TRUE(test_support::isFreed(held[x - 1].pixels)) << "the pixels of result " << x - 1 << " still live";
+      }
     }
   }
+  EXPECT_FALSE(test_support::isFreed(held.back().picture));
 }
 
 // A copier fed its own result: the source stays valid until the copy has read it.
@@ -352,7 +365,7 @@ TEST(BitmapTest, LendsItsOwnPictureAndTakesOverLoadedOnes) {
   static const platform::ResourceEntry table[] = {
       {"BITMAP0", platform::kResourceBitmap, first.data(), first.size()},
   };
-  platform::installResources(table);
+  const test_support::ScopedResources installed(table);
   EXPECT_TRUE(holder.loadFromResource("BITMAP0"));
   EXPECT_EQ(colors(holder.FBitmap), grid({{R, G, B}}));
   // A name the program does not carry leaves the picture; so does a missing bitmap.
@@ -363,7 +376,6 @@ TEST(BitmapTest, LendsItsOwnPictureAndTakesOverLoadedOnes) {
   EXPECT_EQ(colors(holder.FBitmap), grid({{W}, {K}}));
   holder.Bitmap(v, 0);
   EXPECT_EQ(v.bitmap(), &holder.FBitmap);
-  platform::installResources({});
 }
 
 }  // namespace
