@@ -28,6 +28,14 @@ Form* mainForm() {
   return forms.empty() ? nullptr : forms.front();
 }
 
+Form* formOf(Window* window) {
+  QWidget* w = widgetOf(window);
+  const Window* top = w ? windowOfWidget(w->window()) : nullptr;
+  for (Form* form : allForms())
+    if (form == top) return form;
+  return nullptr;
+}
+
 void activateWindow(Handle handle) {
   QWidget* w = widgetOf(findWindow(handle));
   if (!w) return;

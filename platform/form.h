@@ -103,6 +103,10 @@ class Form : public SurfaceWindow {
   bool hasIcon_ = false;
 };
 
+// The form a window lies on: the window itself when it is a form, else the form its widget sits
+// in; nullptr for none.
+Form* formOf(Window* window);
+
 // What happens after the main form has accepted its close; nothing unless set.
 void setMainFormClosedAction(std::function<void()> action);
 

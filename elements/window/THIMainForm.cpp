@@ -4,18 +4,9 @@
 
 #include "runtime/program.h"
 
-namespace {
-// The form a window belongs to: itself when it is one, else the nearest form above it.
-platform::Form* formOf(platform::Window* w) {
-  for (; w; w = w->parent())
-    if (auto* f = dynamic_cast<platform::Form*>(w)) return f;
-  return nullptr;
-}
-}  // namespace
-
 THIMainForm::THIMainForm(platform::Window* parent) : THIWin(parent), main_(parent == nullptr) {
   Visible = 1;
-  control_ = std::make_unique<platform::Form>(formOf(parent));
+  control_ = std::make_unique<platform::Form>(platform::formOf(parent));
   form()->setMainForm(main_);
   form()->setCloseHandler([this] { return closeQuery(); });
   AddStartupAction(&THIMainForm::startAction, this);

@@ -5,6 +5,7 @@
 #include <QImageWriter>
 
 #include "elements/window/THIMainForm.h"
+#include "platform/controls.h"
 #include "platform/resources.h"
 #include "runtime/program.h"
 #include "tests/window/window_fixture.h"
@@ -214,6 +215,21 @@ TEST_F(FormTest, ClientSizingAddsTheFrameOfTheBorderStyle) {
     EXPECT_EQ(main.form()->width(), r.outerWidth);
     EXPECT_EQ(main.form()->height(), r.outerHeight);
   }
+}
+
+// The form a window lies on: a form is its own, a control on a panel on a form belongs to that form,
+// an owned form to itself.
+TEST_F(FormTest, FormOfAWindow) {
+  THIMainForm main(nullptr);
+  THIMainForm owned(main.form());
+  platform::Panel panel(main.form());
+  platform::Label label(&panel);
+  EXPECT_EQ(platform::formOf(main.form()), main.form());
+  EXPECT_EQ(platform::formOf(&panel), main.form());
+  EXPECT_EQ(platform::formOf(&label), main.form());
+  EXPECT_EQ(platform::formOf(owned.form()), owned.form());
+  EXPECT_EQ(owned.form()->owner(), main.form());
+  EXPECT_EQ(platform::formOf(nullptr), nullptr);
 }
 
 TEST_F(FormTest, BaseVarsAndPoints) {
