@@ -1,0 +1,8 @@
+#include "elements/window/THIKeyboard.h"
+
+#include "platform/keyboard.h"
+
+void THIKeyboard::doCheck(TData& value, std::uint16_t) {
+  State = platform::keyState(ReadInteger(value, Key, FKey));
+  ChainInteger(value, onState, (State & platform::kKeyDown) ? 1 : 0);
+}
