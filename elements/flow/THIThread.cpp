@@ -39,18 +39,18 @@ void THIThread::halt() {
 
 // Stops a worker and waits for it: the stop also ends a wait for the main thread, so this never
 // waits for a worker that waits for us. Never under the lock: the worker's last cycle may call
-// into this element. A worker released from its own thread (its cycle restarted or halted this
-// element) cannot be waited for here; it is kept, stopped, until a later call on another thread.
+// into this element. On one of this element's own workers (a cycle that restarted or halted the
+// element) nothing is waited for: two workers restarting at once would otherwise each wait for
+// the other. The stopped workers are kept until a later call on another thread.
 void THIThread::release(std::unique_ptr<platform::Worker> worker) {
   std::vector<std::unique_ptr<platform::Worker>> finished;
   {
     std::lock_guard lock(workerMutex_);
     if (worker) retired_.push_back(std::move(worker));
-    for (auto& w : retired_) {
-      w->requestStop();
-      if (!w->onOwnThread()) finished.push_back(std::move(w));
-    }
-    std::erase(retired_, nullptr);
+    bool onWorker = Worker && Worker->onOwnThread();
+    for (const auto& w : retired_) onWorker = onWorker || w->onOwnThread();
+    for (auto& w : retired_) w->requestStop();
+    if (!onWorker) finished.swap(retired_);
   }
   finished.clear();  // joins
 }
