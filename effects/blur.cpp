@@ -17,24 +17,34 @@ using platform::PixelFormat;
 
 namespace {
 
-// Columns of the vertical pass are blurred in strips of this many bytes: a strip of every row
-// (plus the repeated edges) fits the processor's second-level cache.
+// Columns of the vertical pass are blurred in strips of this many bytes, and each strip in
+// chunks of this many rows, so that the pairs of a chunk (see LineBlur) stay in the processor's
+// second-level cache.
 constexpr int kStripBytes = 64;
+constexpr int kChunkRows = 256;
 
 // The kernel in the form the loops take. Every 32-bit weight is a whole multiple of 2^-k for the
 // finest k among them (its lowest mantissa bit); when all of them are also below 2^(31-k) (for
-// every sigma of 0.3 and more; smaller ones spread their weights too far), the sums run in whole
-// numbers: W = weight x 2^k split in two 16-bit limbs. Those sums are the exact values of the sums of products, and so are the 64-bit real sums
-// of the plain loop: every partial sum is a whole multiple of 2^-k below 255 x 2^(31-k) x 199 <
-// 2^(53-k), which a 64-bit real holds exactly. Both forms therefore give the same bytes. Other
-// kernels take the 64-bit real loop, which runs each sum in the plain loop's own order.
+// every sigma of 0.3 and more; smaller ones spread their weights too far) and the kernel is
+// symmetric (as every kernel MakeBlurKernel makes), the sums run in whole numbers: W = weight x
+// 2^k split in two 16-bit limbs. Those sums are the exact values of the sums of products, and so
+// are the 64-bit real sums of the plain loop: every partial sum is a whole multiple of 2^-k below
+// 255 x 2^(31-k) x 199 < 2^(53-k), which a 64-bit real holds exactly. Both forms therefore give
+// the same bytes. The limb sums stay below 255 x 2^15 x 199 < 2^31 in 32 bits. Other kernels take
+// the 64-bit real loop, which runs each sum in the plain loop's own order.
 struct Weights {
   int radius = 0;
   std::vector<double> reals;  // g(-R) .. g(R)
   bool whole = false;
-  std::vector<std::uint32_t> high, low;  // limbs of taps (2q, 2q + 1), see effect_loops.h
+  std::vector<std::uint32_t> high, low;  // limbs of distances (2q, 2q + 1), see effect_loops.h
   int shift = 0;
 };
+
+bool symmetric(const std::vector<double>& reals, int radius) {
+  for (int d = 1; d <= radius; ++d)
+    if (reals[radius - d] != reals[radius + d]) return false;
+  return true;
+}
 
 Weights weightsOf(const BlurKernel& kernel, bool allowWhole) {
   Weights w;
@@ -47,21 +57,21 @@ Weights weightsOf(const BlurKernel& kernel, bool allowWhole) {
     std::frexp(g, &exponent);  // g = m x 2^(exponent - 24) with a whole 24-bit m
     finest = std::max(finest, 24 - exponent);
   }
-  if (!allowWhole || finest < 16 || finest > 46) return w;
-  std::vector<std::int64_t> whole;
-  for (double g : w.reals) {
-    const double scaled = std::ldexp(g, finest);
+  if (!allowWhole || finest < 16 || finest > 46 || !symmetric(w.reals, w.radius)) return w;
+  std::vector<std::int64_t> whole;  // W_0 .. W_R
+  for (int d = 0; d <= w.radius; ++d) {
+    const double scaled = std::ldexp(w.reals[w.radius + d], finest);
     if (scaled < 0.0 || scaled >= 2147483648.0 - 32768.0) return w;
     whole.push_back(static_cast<std::int64_t>(scaled));
   }
-  whole.push_back(0);  // the odd tap count is padded with a weight of 0
+  if (whole.size() % 2 != 0) whole.push_back(0);  // an odd count is padded with a weight of 0
   auto limbs = [](std::int64_t value, std::uint32_t& high, std::uint32_t& low, int half) {
     const std::int64_t lo = ((value + 32768) & 0xFFFF) - 32768;
     const std::int64_t hi = (value - lo) >> 16;
     high |= static_cast<std::uint32_t>(static_cast<std::uint16_t>(hi)) << (16 * half);
     low |= static_cast<std::uint32_t>(static_cast<std::uint16_t>(lo)) << (16 * half);
   };
-  for (std::size_t q = 0; 2 * q + 1 < whole.size(); ++q) {
+  for (std::size_t q = 0; 2 * q < whole.size(); ++q) {
     std::uint32_t high = 0, low = 0;
     limbs(whole[2 * q], high, low, 0);
     limbs(whole[2 * q + 1], high, low, 1);
@@ -74,7 +84,7 @@ Weights weightsOf(const BlurKernel& kernel, bool allowWhole) {
 }
 
 // A line buffer: room for n items and kBlock more, which the last block of a line reads beyond
-// its end (zeroed before every line, see LineBlur::run).
+// its end (zeroed for every line, see LineBlur).
 template <class T>
 std::unique_ptr<T[]> lineBuffer(std::size_t n) {
   return std::unique_ptr<T[]>(new T[n + loops::kBlock]);
@@ -87,35 +97,64 @@ struct Pass {
   const loops::Loops& loops;
 };
 
-// Convolves one line of bytes, laid out with the repeated edges (R pixels, of `stride` bytes,
-// before and after), into `count` output bytes. The buffers are the band's own.
+// Convolves a line of bytes, laid out with the repeated edges (R items, `stride` bytes apart,
+// before and after), into `count` output bytes: load() or loadRows() takes the line in the form
+// the loops sum (so the line's own bytes may change before convolve() runs), convolve() writes
+// the outputs. The buffers are the band's own, for lines of up to `bytes` bytes.
 class LineBlur {
  public:
   LineBlur(const Pass& pass, std::size_t bytes) : pass_(pass) {
-    if (pass.weights.whole)
-      pairs_ = lineBuffer<std::uint32_t>(bytes);
-    else
+    if (pass.weights.whole) {
+      behind_ = lineBuffer<std::uint32_t>(bytes);
+      ahead_ = lineBuffer<std::uint32_t>(bytes);
+    } else {
       reals_ = lineBuffer<double>(bytes);
+    }
   }
 
-  void run(const std::uint8_t* line, std::size_t bytes, std::ptrdiff_t stride, std::size_t count,
-           std::uint8_t* out) {
+  // A line of `bytes` contiguous bytes.
+  void load(const std::uint8_t* line, std::size_t bytes, std::ptrdiff_t stride) {
+    if (pass_.weights.whole)
+      pass_.loops.pairLine(line, stride, bytes, behind_.get(), ahead_.get());
+    else
+      pass_.loops.widenBytes(line, bytes, reals_.get());
+    zeroSlack(bytes);
+  }
+
+  // A line of `count` rows of `width` bytes each (the stride), row k at rows[k]; rows[-1] and
+  // rows[count] are read too.
+  void loadRows(const std::uint8_t* const* rows, std::size_t count, std::size_t width) {
+    if (pass_.weights.whole) {
+      pass_.loops.pairRows(rows, count, width, behind_.get(), ahead_.get());
+    } else {
+      for (std::size_t k = 0; k < count; ++k) pass_.loops.widenBytes(rows[k], width, reals_.get() + k * width);
+    }
+    zeroSlack(count * width);
+  }
+
+  void convolve(std::ptrdiff_t stride, std::size_t count, std::uint8_t* out) const {
     const Weights& w = pass_.weights;
     if (w.whole) {
-      pass_.loops.pairBytes(line, stride, bytes, pairs_.get());
-      std::fill_n(pairs_.get() + bytes, loops::kBlock, 0u);
-      pass_.loops.convolvePairs(pairs_.get(), stride, count, w.high.data(), w.low.data(),
-                                static_cast<int>(w.high.size()), w.shift, out);
+      const std::ptrdiff_t centre = w.radius * stride;
+      pass_.loops.convolveFolded(behind_.get() + centre, ahead_.get() + centre, stride, count, w.high.data(),
+                                 w.low.data(), static_cast<int>(w.high.size()), w.shift, out);
     } else {
-      pass_.loops.widenBytes(line, bytes, reals_.get());
-      std::fill_n(reals_.get() + bytes, loops::kBlock, 0.0);
       pass_.loops.convolve(reals_.get(), stride, count, w.reals.data(), 2 * w.radius + 1, out);
     }
   }
 
  private:
+  void zeroSlack(std::size_t bytes) {
+    if (pass_.weights.whole) {
+      std::fill_n(behind_.get() + bytes, loops::kBlock, 0u);
+      std::fill_n(ahead_.get() + bytes, loops::kBlock, 0u);
+    } else {
+      std::fill_n(reals_.get() + bytes, loops::kBlock, 0.0);
+    }
+  }
+
   const Pass& pass_;
-  std::unique_ptr<std::uint32_t[]> pairs_;
+  std::unique_ptr<std::uint32_t[]> behind_, ahead_;
   std::unique_ptr<double[]> reals_;
 };
 
@@ -149,7 +188,6 @@ void horizontalBand(const Pass& pass, int band, int bands) {
   const std::size_t padded = 3 * static_cast<std::size_t>(w + 2 * r);
   const std::size_t outputs = 3 * static_cast<std::size_t>(w);
   std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[padded + 4]);
-  std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[outputs + loops::kBlock]);
   LineBlur blur(pass, padded);
   const bool fourBytes = pass.from.format() != PixelFormat::Bgr24;
   std::uint8_t* middle = bytes.get() + 3 * r;
@@ -162,8 +200,8 @@ void horizontalBand(const Pass& pass, int band, int bands) {
       std::memcpy(middle - 3 * i, middle, 3);
       std::memcpy(middle + outputs + 3 * (i - 1), middle + outputs - 3, 3);
     }
-    blur.run(bytes.get(), padded, 3, outputs, out.get());
-    std::memcpy(pass.to.row(y), out.get(), outputs);
+    blur.load(bytes.get(), padded, 3);
+    blur.convolve(3, outputs, pass.to.row(y));
   }
 }
 
@@ -175,26 +213,40 @@ inline void copyStrip(std::uint8_t* to, const std::uint8_t* from, std::size_t by
     std::memcpy(to, from, bytes);
 }
 
+// The columns of the band in strips of kStripBytes, each strip in chunks of kChunkRows output
+// rows. A chunk's outputs are written back only after the next chunk has loaded its rows, which
+// reach R + 1 rows into the chunk before it (chunks are longer than that, or the only one).
 void verticalBand(const Pass& pass, int band, int bands) {
   const auto [firstColumn, lastColumn] = bandRange(pass.to.width(), band, bands);
   if (firstColumn >= lastColumn) return;
   const int h = pass.to.height(), r = pass.weights.radius;
-  const std::size_t rows = static_cast<std::size_t>(h + 2 * r);
-  std::unique_ptr<std::uint8_t[]> strip(new std::uint8_t[rows * kStripBytes]);
-  std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[static_cast<std::size_t>(h) * kStripBytes + loops::kBlock]);
-  LineBlur blur(pass, rows * kStripBytes);
+  const int chunk = std::min(h, kChunkRows);
+  std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[static_cast<std::size_t>(chunk) * kStripBytes]);
+  LineBlur blur(pass, static_cast<std::size_t>(chunk + 2 * r) * kStripBytes);
+  // Row k of the line of the strip is picture row k - R, clamped (the edge rows repeat), for k
+  // from -1 to H + 2R: at rows[k + 1].
+  std::vector<const std::uint8_t*> rows(static_cast<std::size_t>(h + 2 * r + 2));
   std::uint8_t* const picture = pass.to.bits();
   const std::size_t stride = static_cast<std::size_t>(pass.to.stride());
   for (int x0 = 3 * firstColumn; x0 < 3 * lastColumn; x0 += kStripBytes) {
     const std::size_t sw = static_cast<std::size_t>(std::min(kStripBytes, 3 * lastColumn - x0));
-    std::uint8_t* const column = picture + x0;
-    // Row k of the strip is picture row k - R, clamped: the edge rows repeat.
-    for (std::size_t k = 0; k < rows; ++k) {
-      const std::size_t y = static_cast<std::size_t>(std::clamp(static_cast<int>(k) - r, 0, h - 1));
-      copyStrip(strip.get() + k * sw, column + y * stride, sw);
+    for (std::size_t k = 0; k < rows.size(); ++k)
+      rows[k] = picture + static_cast<std::size_t>(std::clamp(static_cast<int>(k) - 1 - r, 0, h - 1)) * stride + x0;
+    std::size_t pending = 0, pendingFirst = 0;  // output rows held in out
+    const auto writeBack = [&] {
+      for (std::size_t y = 0; y < pending; ++y)
+        copyStrip(picture + (pendingFirst + y) * stride + x0, out.get() + y * sw, sw);
+    };
+    // Output rows [y0, y1) take rows [y0, y1 + 2R) of the line.
+    for (int y0 = 0; y0 < h; y0 += chunk) {
+      const std::size_t n = static_cast<std::size_t>(std::min(h, y0 + chunk) - y0);
+      blur.loadRows(rows.data() + 1 + y0, n + 2 * static_cast<std::size_t>(r), sw);
+      writeBack();
+      blur.convolve(static_cast<std::ptrdiff_t>(sw), n * sw, out.get());
+      pending = n;
+      pendingFirst = static_cast<std::size_t>(y0);
     }
-    blur.run(strip.get(), rows * sw, static_cast<std::ptrdiff_t>(sw), static_cast<std::size_t>(h) * sw, out.get());
-    for (std::size_t y = 0; y < static_cast<std::size_t>(h); ++y) copyStrip(column + y * stride, out.get() + y * sw, sw);
+    writeBack();
   }
 }
 

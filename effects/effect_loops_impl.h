@@ -20,7 +20,6 @@ MIREL_VEC(unsigned short, VU16H, kVB / 2);  // kW halves
 MIREL_VEC(unsigned short, VU16, kVB);  // 2 kW halves
 MIREL_VEC(unsigned char, VU8, kVB);  // 4 kW bytes
 MIREL_VEC(unsigned char, VU8W, kVB / 4);  // kW bytes
-MIREL_VEC(unsigned char, V16, 16);  // four pixels
 #undef MIREL_VEC
 
 constexpr int kL = kVB / 8;  // reals per vector
@@ -48,6 +47,21 @@ inline void store32(std::uint8_t* p, std::uint32_t v) { __builtin_memcpy(p, &v, 
 
 // ---- Blur ------------------------------------------------------------------------------------
 
+// Runs block(j, out + j) for every whole block of kStep outputs, then the last part block into a
+// scratch block, of which only the outputs below count are copied: out gets exactly count bytes.
+// The blocks are lambdas marked always_inline, so each call site gets the loop body itself.
+template <std::size_t kStep, class Block>
+__attribute__((always_inline)) inline void inBlocks(std::size_t count, std::uint8_t* out, const Block& block) {
+  static_assert(kStep <= effects::loops::kBlock);
+  std::size_t j = 0;
+  for (; j + kStep <= count; j += kStep) block(j, out + j);
+  if (j < count) {
+    std::uint8_t scratch[kStep];
+    block(j, scratch);
+    __builtin_memcpy(out + j, scratch, count - j);
+  }
+}
+
 // The channel rule on a vector of sums.
 inline VU8Q channelsOf(VD sum) {
   const VD zero = {};
@@ -64,10 +78,9 @@ inline VU8Q channelsOf(VD sum) {
 void convolve(const double* src, std::ptrdiff_t stride, std::size_t count, const double* weights, int taps,
               std::uint8_t* out) {
   constexpr int kU = 8;  // independent sums in flight per block
-  constexpr std::size_t kStep = static_cast<std::size_t>(kU) * kL;
-  static_assert(kStep <= effects::loops::kBlock);
   const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(taps - 1) * stride;
-  for (std::size_t j = 0; j < count; j += kStep) {
+  constexpr std::size_t kStep = static_cast<std::size_t>(kU) * kL;
+  inBlocks<kStep>(count, out, [&](std::size_t j, std::uint8_t* to) __attribute__((always_inline)) {
     VD a[kU];
 #pragma GCC unroll 8
     for (int u = 0; u < kU; ++u) a[u] = VD{};
@@ -78,56 +91,106 @@ void convolve(const double* src, std::ptrdiff_t stride, std::size_t count, const
       for (int u = 0; u < kU; ++u) a[u] += w * load<VD>(p + u * kL);
     }
 #pragma GCC unroll 8
-    for (int u = 0; u < kU; ++u) store(out + j + u * kL, channelsOf(a[u]));
-  }
+    for (int u = 0; u < kU; ++u) store(to + u * kL, channelsOf(a[u]));
+  });
 }
 
-// sums + the products of pairs of 16-bit values and pairs of 16-bit weights, added per 32-bit
-// lane (pmaddwd, or the fused vpdpwssd of AVX-512 VNNI), wrapping like plain adds.
-inline VI32 addPairProducts(VI32 sums, VU32 values, VU32 weights) {
+// The products of pairs of 16-bit values and pairs of 16-bit weights, added per 32-bit lane
+// (pmaddwd), and the same added to sums (the fused vpdpwssd of AVX-512 VNNI), wrapping like
+// plain adds.
+inline VI32 pairProducts(VU32 values, VU32 weights) {
 #if MIREL_VECTOR_BYTES == 64
-  return (VI32)_mm512_dpwssd_epi32((__m512i)sums, (__m512i)values, (__m512i)weights);
+  return (VI32)_mm512_madd_epi16((__m512i)values, (__m512i)weights);
 #elif MIREL_VECTOR_BYTES == 32
-  return sums + (VI32)_mm256_madd_epi16((__m256i)values, (__m256i)weights);
+  return (VI32)_mm256_madd_epi16((__m256i)values, (__m256i)weights);
 #elif defined(__SSE2__)
-  return sums + (VI32)_mm_madd_epi16((__m128i)values, (__m128i)weights);
+  return (VI32)_mm_madd_epi16((__m128i)values, (__m128i)weights);
 #else
+  VI32 sums;
   for (int i = 0; i < kW; ++i)
-    sums[i] += std::int16_t(values[i]) * std::int16_t(weights[i]) +
-               std::int16_t(values[i] >> 16) * std::int16_t(weights[i] >> 16);
+    sums[i] = std::int16_t(values[i]) * std::int16_t(weights[i]) +
+              std::int16_t(values[i] >> 16) * std::int16_t(weights[i] >> 16);
   return sums;
 #endif
 }
+inline VI32 addPairProducts(VI32 sums, VU32 values, VU32 weights) {
+#if MIREL_VECTOR_BYTES == 64
+  return (VI32)_mm512_dpwssd_epi32((__m512i)sums, (__m512i)values, (__m512i)weights);
+#else
+  return sums + pairProducts(values, weights);
+#endif
+}
 
-// The whole-number form of the convolution (see effect_loops.h): two limbs per weight, summed
+// kU vectors of non-negative sums to kU * kW bytes, each min(255, sum), in lane order.
+template <int kU>
+__attribute__((always_inline)) inline void storeBytes(const VI32 (&r)[kU], std::uint8_t* out) {
+  static_assert(kU % 4 == 0);
+  for (int u = 0; u < kU; u += 4) {
+#if MIREL_VECTOR_BYTES == 64
+    // The zero-masked form, as in bytesToLanes.
+    for (int k = 0; k < 4; ++k)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (u + k) * kW),
+                       _mm512_maskz_cvtusepi32_epi8(0xFFFF, (__m512i)r[u + k]));
+#elif MIREL_VECTOR_BYTES == 32
+    // The packs work within 128-bit halves: the 4-byte groups come out as r0 r1 r2 r3 (low
+    // halves), then the same of the high halves, and vpermd puts them back in order.
+    const __m256i low = _mm256_packs_epi32((__m256i)r[u], (__m256i)r[u + 1]);
+    const __m256i high = _mm256_packs_epi32((__m256i)r[u + 2], (__m256i)r[u + 3]);
+    const __m256i bytes = _mm256_packus_epi16(low, high);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + u * kW), _mm256_permutevar8x32_epi32(bytes, order));
+#elif defined(__SSE2__)
+    const __m128i low = _mm_packs_epi32((__m128i)r[u], (__m128i)r[u + 1]);
+    const __m128i high = _mm_packs_epi32((__m128i)r[u + 2], (__m128i)r[u + 3]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + u * kW), _mm_packus_epi16(low, high));
+#else
+    for (int k = 0; k < 4; ++k) {
+      const VI32 v = r[u + k] > 255 ? VI32{} + 255 : r[u + k];
+      store(out + (u + k) * kW, __builtin_convertvector(v, VU8W));
+    }
+#endif
+  }
+}
+
+// The whole-number form of the convolution (see effect_loops.h). Each lane adds the two sides of
+// the symmetric kernel first (f_d = in[c - d s] + in[c + d s], at most 510, still one 16-bit
+// value), so one pair of products covers four taps; the two limbs of the weights are summed
 // separately in 32 bits and joined by floor divisions, which are exact on whole numbers.
-void convolvePairs(const std::uint32_t* pairs, std::ptrdiff_t stride, std::size_t count, const std::uint32_t* high,
-                   const std::uint32_t* low, int pairCount, int shift, std::uint8_t* out) {
+void convolveFolded(const std::uint32_t* behind, const std::uint32_t* ahead, std::ptrdiff_t stride,
+                    std::size_t count, const std::uint32_t* high, const std::uint32_t* low, int pairCount,
+                    int shift, std::uint8_t* out) {
   constexpr int kU = 4;
+  const std::ptrdiff_t step = 2 * stride;
   constexpr std::size_t kStep = static_cast<std::size_t>(kU) * kW;
-  static_assert(kStep <= effects::loops::kBlock);
-  const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(2 * pairCount - 2) * stride;
-  for (std::size_t j = 0; j < count; j += kStep) {
+  inBlocks<kStep>(count, out, [&](std::size_t j, std::uint8_t* to) __attribute__((always_inline)) {
     VI32 h[kU], l[kU];
+    {
+      // Pair 0: (in[c], in[c - s] + in[c + s]): behind[c] plus the upper half of ahead[c].
+      const VU32 wh = VU32{} + high[0], wl = VU32{} + low[0];
 #pragma GCC unroll 4
-    for (int u = 0; u < kU; ++u) h[u] = l[u] = VI32{};
-    const std::uint32_t* p = pairs + j + first;
-    for (int q = 0; q < pairCount; ++q, p -= 2 * stride) {
+      for (int u = 0; u < kU; ++u) {
+        const VU32 v = load<VU32>(behind + j + u * kW) + (load<VU32>(ahead + j + u * kW) & 0xFFFF0000u);
+        h[u] = pairProducts(v, wh);
+        l[u] = pairProducts(v, wl);
+      }
+    }
+    const std::uint32_t* b = behind + j - step;
+    const std::uint32_t* a = ahead + j + step;
+    for (int q = 1; q < pairCount; ++q, b -= step, a += step) {
+      // Pair q: (f_2q, f_2q+1) = behind[c - 2q s] + ahead[c + 2q s].
       const VU32 wh = VU32{} + high[q], wl = VU32{} + low[q];
 #pragma GCC unroll 4
       for (int u = 0; u < kU; ++u) {
-        const VU32 v = load<VU32>(p + u * kW);
+        const VU32 v = load<VU32>(b + u * kW) + load<VU32>(a + u * kW);
         h[u] = addPairProducts(h[u], v, wh);
         l[u] = addPairProducts(l[u], v, wl);
       }
     }
+    VI32 r[kU];
 #pragma GCC unroll 4
-    for (int u = 0; u < kU; ++u) {
-      VI32 r = (h[u] + (l[u] >> 16)) >> shift;
-      r = r > 255 ? VI32{} + 255 : r;
-      store(out + j + u * kW, __builtin_convertvector(r, VU8W));
-    }
-  }
+    for (int u = 0; u < kU; ++u) r[u] = (h[u] + (l[u] >> 16)) >> shift;
+    storeBytes(r, to);
+  });
 }
 
 // kW bytes from p, each in a 32-bit lane.
@@ -146,12 +209,48 @@ inline VU32 bytesToLanes(const std::uint8_t* p) {
 #endif
 }
 
-void pairBytes(const std::uint8_t* in, std::ptrdiff_t stride, std::size_t n, std::uint32_t* out) {
+void pairLine(const std::uint8_t* in, std::ptrdiff_t stride, std::size_t n, std::uint32_t* behind,
+              std::uint32_t* ahead) {
+  const std::size_t s = static_cast<std::size_t>(stride);
+  const auto next = [&](std::size_t i) { return i + s < n ? static_cast<std::uint32_t>(in[i + s]) << 16 : 0u; };
   std::size_t i = 0;
-  const std::size_t behind = static_cast<std::size_t>(stride);
-  for (; i < n && i < behind; ++i) out[i] = in[i];
-  for (; i + kW <= n; i += kW) store(out + i, bytesToLanes(in + i) | (bytesToLanes(in + i - behind) << 16));
-  for (; i < n; ++i) out[i] = in[i] | (static_cast<std::uint32_t>(in[i - behind]) << 16);
+  for (; i < n && i < s; ++i) {
+    behind[i] = in[i];
+    ahead[i] = in[i] | next(i);
+  }
+  for (; i + s + kW <= n; i += kW) {
+    const VU32 here = bytesToLanes(in + i);
+    store(behind + i, here | (bytesToLanes(in + i - s) << 16));
+    store(ahead + i, here | (bytesToLanes(in + i + s) << 16));
+  }
+  for (; i < n; ++i) {
+    behind[i] = in[i] | (static_cast<std::uint32_t>(in[i - s]) << 16);
+    ahead[i] = in[i] | next(i);
+  }
+}
+
+void pairRows(const std::uint8_t* const* rows, std::size_t count, std::size_t width, std::uint32_t* behind,
+              std::uint32_t* ahead) {
+  std::size_t x = 0;
+  // Down each group of kW columns, every row widened and shifted once: it is the "next" row of
+  // one output row, then "here", then the "before" row of the next.
+  for (; x + kW <= width; x += kW) {
+    VU32 here = bytesToLanes(rows[0] + x), hereHigh = here << 16, beforeHigh = bytesToLanes(rows[-1] + x) << 16;
+    for (std::size_t k = 0; k < count; ++k) {
+      const VU32 next = bytesToLanes(rows[k + 1] + x), nextHigh = next << 16;
+      store(behind + k * width + x, here | beforeHigh);
+      store(ahead + k * width + x, here | nextHigh);
+      beforeHigh = hereHigh;
+      here = next;
+      hereHigh = nextHigh;
+    }
+  }
+  for (; x < width; ++x)
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::uint32_t here = rows[k][x];
+      behind[k * width + x] = here | (static_cast<std::uint32_t>(rows[k - 1][x]) << 16);
+      ahead[k * width + x] = here | (static_cast<std::uint32_t>(rows[k + 1][x]) << 16);
+    }
 }
 
 void widenBytes(const std::uint8_t* in, std::size_t n, double* out) {
@@ -162,20 +261,58 @@ void widenBytes(const std::uint8_t* in, std::size_t n, double* out) {
 
 // ---- Pixel layouts ---------------------------------------------------------------------------
 
+// Two 4-byte pixels (B, G, R, X) in an 8-byte word to the 6 bytes B, G, R, B, G, R at its
+// bottom, and back with X = 0xFF: the processor's byte order is little-endian.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+inline std::uint64_t packTwo(std::uint64_t x) { return (x & 0xFFFFFFu) | ((x >> 8) & 0xFFFFFF000000u); }
+inline std::uint64_t spreadTwo(std::uint64_t x) {
+  return (x & 0xFFFFFFu) | ((x << 8) & 0xFFFFFF00000000u) | 0xFF000000FF000000u;
+}
+
 void compressBgr32(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
-  const V16 pick = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15};
   std::size_t i = 0;
-  for (; i + 4 <= n; i += 4) store(out + 3 * i, __builtin_shuffle(load<V16>(in + 4 * i), pick));
+#if MIREL_VECTOR_BYTES >= 32
+  // Eight pixels: the bytes picked within each 16-byte half, then the two 12-byte groups joined;
+  // 32 bytes are stored for 24, as long as they stay within 3n + 4.
+  const __m256i pick = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+  for (; 3 * i + 32 <= 3 * n + 4; i += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 3 * i),
+                        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, pick), join));
+  }
+#endif
+  for (; i + 2 <= n; i += 2) {
+    std::uint64_t x;
+    __builtin_memcpy(&x, in + 4 * i, 8);
+    x = packTwo(x);
+    __builtin_memcpy(out + 3 * i, &x, 8);
+  }
   for (; i < n; ++i) store32(out + 3 * i, load32(in + 4 * i));
 }
 
 void expandBgr24(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
-  const V16 spread = {0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0};
-  V16 opaque = {};
-  opaque[3] = opaque[7] = opaque[11] = opaque[15] = 0xFF;
   std::size_t i = 0;
-  // Reads 16 bytes for 12, so the last pixels go one by one.
-  for (; i + 6 <= n; i += 4) store(out + 4 * i, __builtin_shuffle(load<V16>(in + 3 * i), spread) | opaque);
+  // The loops read more bytes than they use, so the last pixels go one by one.
+#if MIREL_VECTOR_BYTES >= 32
+  // Eight pixels: each 12-byte group moved into a 16-byte half of its own, then spread.
+  const __m256i split = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
+  const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                          0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  for (; 3 * i + 32 <= 3 * n; i += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 3 * i));
+    const __m256i pixels = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, split), spread);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_or_si256(pixels, opaque));
+  }
+#endif
+  for (; 3 * i + 8 <= 3 * n; i += 2) {
+    std::uint64_t x;
+    __builtin_memcpy(&x, in + 3 * i, 8);
+    x = spreadTwo(x);
+    __builtin_memcpy(out + 4 * i, &x, 8);
+  }
   for (; i < n; ++i) {
     const std::uint8_t* p = in + 3 * i;
     store32(out + 4 * i, p[0] | (p[1] << 8) | (p[2] << 16) | 0xFF000000u);
@@ -295,12 +432,47 @@ void brightenDivided(const std::uint8_t* in, const std::uint32_t* mean, std::siz
   }
 }
 
+// ---- Turning -----------------------------------------------------------------------------
+
+// The whole number nearest to each lane, halves to even (the default rounding): one instruction
+// where there is one, otherwise adding and taking away 1.5 x 2^52, exact for |v| < 2^51.
+inline VD nearestWhole(VD v) {
+#if MIREL_VECTOR_BYTES == 64
+  // The zero-masked form, as in bytesToLanes.
+  return (VD)_mm512_maskz_roundscale_pd(0xFF, (__m512d)v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+#elif MIREL_VECTOR_BYTES == 32
+  return (VD)_mm256_round_pd((__m256d)v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+#else
+  constexpr double kRound = 6755399441055744.0;
+  return (v + kRound) - kRound;
+#endif
+}
+
+inline VD limited(VD v, VD lowest, VD highest) {
+  v = v < lowest ? lowest : v;
+  return v > highest ? highest : v;
+}
+
+void turnRow(const double* xc, const double* xs, std::size_t n, const effects::loops::TurnRow& r,
+             std::int32_t* places) {
+  static_assert(kL - 1 <= static_cast<int>(effects::loops::kTurnSlack));
+  const VD lowestColumn = VD{} + r.lowestColumn, highestColumn = VD{} + r.highestColumn;
+  const VD lowestRow = VD{} + r.lowestRow, highestRow = VD{} + r.highestRow;
+  for (std::size_t x = 0; x < n; x += kL) {
+    const VD col = limited(nearestWhole((load<VD>(xc + x) - r.ys) - r.dx), lowestColumn, highestColumn);
+    const VD row = limited(nearestWhole((load<VD>(xs + x) + r.yc) - r.dy), lowestRow, highestRow);
+    // Whole numbers far inside the 32-bit range: the product and sum are exact.
+    store(places + x, __builtin_convertvector(row * r.width + col, VI32H) + r.origin);
+  }
+}
+
 }  // namespace
 
 namespace effects::loops {
 const Loops& MIREL_LOOPS_NAME() {
-  static constexpr Loops kLoops = {convolve, convolvePairs,   pairBytes, widenBytes, compressBgr32, expandBgr24,
-                                   darkness, addSubRows, boxMean, brighten,   brightenDivided, negate};
+  static constexpr Loops kLoops = {convolve,    convolveFolded, pairLine,   pairRows, widenBytes,      compressBgr32,
+                                   expandBgr24, darkness,       addSubRows, boxMean,  brighten,        brightenDivided,
+                                   turnRow,     negate};
   return kLoops;
 }
 }  // namespace effects::loops

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "effects/effect_loops.h"
-#include "effects/vector_target.h"
 
 namespace effects {
 
@@ -19,54 +18,38 @@ using platform::PixelFormat;
 
 namespace {
 
-// Adding and taking away 1.5 * 2^52 leaves v rounded to a whole number with halves to even
-// (the default rounding of every real operation), for |v| < 2^51: the same as std::nearbyint,
-// but plain additions that go in vectors.
-constexpr double kRoundingBias = 6755399441055744.0;
-
-inline void copyPixel(std::uint8_t* to, const std::uint8_t* from) { std::memcpy(to, from, 3); }
-
-// Quarter turns clockwise (1, 2 or 3) of a 24-bit picture into dst, pixel for pixel. dst pixel
-// (i, j) takes the source pixel that the mapping of a turn sends there.
+// Quarter turns clockwise (1, 2 or 3) of a picture with 3- or 4-byte pixels (B, G, R first)
+// into a 24-bit dst, pixel for pixel. dst pixel (i, j) takes the source pixel that the mapping of
+// a turn sends there.
 bool quarterTurns(const Bitmap& src, int turns, Bitmap& dst) {
   const int w = src.width(), h = src.height();
   const bool swapped = turns != 2;
   if (!dst.create(swapped ? h : w, swapped ? w : h, PixelFormat::Bgr24)) return false;
   const int dw = dst.width(), dh = dst.height();
-  const std::ptrdiff_t stride = src.stride();
+  const std::ptrdiff_t stride = src.stride(), size = src.bytesPerPixel();
   const std::uint8_t* top = src.bits();
   for (int j = 0; j < dh; ++j) {
     std::uint8_t* out = dst.row(j);
+    const std::uint8_t* in = nullptr;
+    std::ptrdiff_t step = 0;
     switch (turns) {
-      case 1: {  // (x, y) -> (H - 1 - y, x): row j is source column j, bottom row first
-        const std::uint8_t* in = top + (h - 1) * stride + 3 * j;
-        for (int i = 0; i < dw; ++i, in -= stride) copyPixel(out + 3 * i, in);
+      case 1:  // (x, y) -> (H - 1 - y, x): row j is source column j, bottom row first
+        in = top + (h - 1) * stride + size * j;
+        step = -stride;
         break;
-      }
-      case 2: {  // (x, y) -> (W - 1 - x, H - 1 - y): row j is source row H - 1 - j reversed
-        const std::uint8_t* in = top + (h - 1 - j) * stride + 3 * (w - 1);
-        for (int i = 0; i < dw; ++i, in -= 3) copyPixel(out + 3 * i, in);
+      case 2:  // (x, y) -> (W - 1 - x, H - 1 - y): row j is source row H - 1 - j reversed
+        in = top + (h - 1 - j) * stride + size * (w - 1);
+        step = -size;
         break;
-      }
-      default: {  // (x, y) -> (y, W - 1 - x): row j is source column W - 1 - j, top row first
-        const std::uint8_t* in = top + 3 * (w - 1 - j);
-        for (int i = 0; i < dw; ++i, in += stride) copyPixel(out + 3 * i, in);
+      default:  // (x, y) -> (y, W - 1 - x): row j is source column W - 1 - j, top row first
+        in = top + size * (w - 1 - j);
+        step = stride;
         break;
-      }
     }
+    for (int i = 0; i < dw; ++i, in += step) std::memcpy(out + 3 * i, in, 3);
   }
   return true;
 }
-
-// N reals or N 32-bit integers at once (split into halves where the processor's registers
-// are narrower).
-template <int N>
-struct Lanes {
-  typedef double Reals __attribute__((vector_size(8 * N)));
-  typedef std::int32_t Integers __attribute__((vector_size(4 * N)));
-};
-// The widest group of lanes any build below uses; buffers carry this much slack.
-constexpr int kMaxLanes = 8;
 
 // A product that the compiler must round on its own: it may not fuse it with a following
 // addition into one multiply-add, whose single rounding would move some pixels.
@@ -75,99 +58,113 @@ inline double settled(double v) {
   return rounded;
 }
 
-// Where the two writes of each pixel of one source row go.
-struct RowMap {
-  const double* xc;  // x c for every column x, with kMaxLanes - 1 entries of slack
-  const double* xs;  // x s likewise
-  int width;
-  double dx, dy;
-  std::int32_t columns, rows;
-  std::int32_t spare;    // the index of the spare pixel after the picture
-  std::int32_t* first;   // out: pixel index of the write on the pixel's row (with slack)
-  std::int32_t* second;  // out: pixel index of the write on the row below (with slack)
+// The turned picture is built with 4-byte pixels, so that a pixel is one store, in a frame of
+// guard places around it: one column on each side, two rows above and two below. A write that
+// falls outside the picture is moved to the nearest guard place on its side, which nothing
+// reads, instead of being skipped by a branch: columns are limited to -1 .. NW, rows to -2 ..
+// NH + 2 for the first write (so the second, a row lower, also stays in a guard row when the
+// first lies above the picture).
+struct Frame {
+  std::int32_t columns, rows;  // of the turned picture
+  std::size_t width() const { return static_cast<std::size_t>(columns) + 2; }
+  std::size_t size() const { return width() * (static_cast<std::size_t>(rows) + 4); }
+  // The place of picture pixel (0, 0).
+  std::size_t origin() const { return 2 * width() + 1; }
 };
 
-// Pixel indices of the two writes of every pixel of source row y (ys = y s, yc = y c):
-// col = nearest(x c - y s - dx), row = nearest(x s + y c - dy), each sum formed left to right,
-// nearest by adding and taking away the rounding bias; the writes go to (col, row) and
-// (col, row + 1), or to the spare pixel where that lies outside the picture. Built below for
-// 16-, 32- and 64-byte vectors; all give the same indices, element by element.
-template <int N>
-__attribute__((always_inline)) inline void mapRowBody(const RowMap& m, double ys, double yc) {
-  using Reals = typename Lanes<N>::Reals;
-  using Integers = typename Lanes<N>::Integers;
-  const Integers columns = Integers{} + m.columns, lastRow = Integers{} + (m.rows - 1), spare = Integers{} + m.spare;
-  for (int x = 0; x < m.width; x += N) {
-    Reals xc, xs;
-    std::memcpy(&xc, m.xc + x, sizeof xc);
-    std::memcpy(&xs, m.xs + x, sizeof xs);
-    const Reals colReal = (((xc - ys) - m.dx) + kRoundingBias) - kRoundingBias;
-    const Reals rowReal = (((xs + yc) - m.dy) + kRoundingBias) - kRoundingBias;
-    // Whole numbers far inside the 32-bit range, so the products and sums here are exact.
-    const Integers col = __builtin_convertvector(colReal, Integers), row = __builtin_convertvector(rowReal, Integers);
-    const Integers at = __builtin_convertvector(rowReal * double(m.columns) + colReal, Integers);
-    const Integers inColumns = (col >= 0) & (col < columns);
-    const Integers firstIn = inColumns & (row >= 0) & (row <= lastRow);
-    const Integers secondIn = inColumns & (row >= -1) & (row < lastRow);
-    const Integers first = (at & firstIn) | (spare & ~firstIn);
-    const Integers second = ((at + m.columns) & secondIn) | (spare & ~secondIn);
-    std::memcpy(m.first + x, &first, sizeof first);
-    std::memcpy(m.second + x, &second, sizeof second);
+// Writes every pixel of a source row at its place and a row lower, in the order of the pixels.
+// Places and pixels are read two at a time, one 8-byte load each, which leaves the loop little
+// besides its two stores per pixel.
+void writeRow(const std::int32_t* places, const std::uint8_t* pixels, std::size_t n, std::uint32_t* frame,
+              std::size_t frameWidth) {
+  std::uint32_t* const below = frame + frameWidth;
+  std::size_t x = 0;
+  for (; x + 2 <= n; x += 2) {
+    std::uint64_t at, p;
+    std::memcpy(&at, places + x, 8);
+    std::memcpy(&p, pixels + 4 * x, 8);
+    const std::uint32_t at0 = static_cast<std::uint32_t>(at), at1 = static_cast<std::uint32_t>(at >> 32);
+    const std::uint32_t p0 = static_cast<std::uint32_t>(p), p1 = static_cast<std::uint32_t>(p >> 32);
+    frame[at0] = p0;
+    below[at0] = p0;
+    frame[at1] = p1;
+    below[at1] = p1;
+  }
+  if (x < n) {
+    std::uint32_t p;
+    std::memcpy(&p, pixels + 4 * x, 4);
+    frame[places[x]] = p;
+    below[places[x]] = p;
   }
 }
 
-void mapRowPortable(const RowMap& m, double ys, double yc) { mapRowBody<4>(m, ys, yc); }
+// The working buffer of the forward mapping, kept by each thread between calls for pictures
+// up to kKeptPixels, so that turning such pictures again and again allocates nothing.
+constexpr std::size_t kKeptPixels = std::size_t{1} << 20;
 
-MIREL_AVX2_TARGET void mapRowAvx2(const RowMap& m, double ys, double yc) { mapRowBody<4>(m, ys, yc); }
-MIREL_AVX512_TARGET
-void mapRowAvx512(const RowMap& m, double ys, double yc) { mapRowBody<8>(m, ys, yc); }
+std::uint32_t* workingBuffer(std::size_t pixels, std::unique_ptr<std::uint32_t[]>& own) {
+  thread_local std::unique_ptr<std::uint32_t[]> kept;
+  thread_local std::size_t keptPixels = 0;
+  if (pixels > kKeptPixels) {
+    own.reset(new (std::nothrow) std::uint32_t[pixels]);
+    return own.get();
+  }
+  if (keptPixels < pixels) {
+    kept.reset(new (std::nothrow) std::uint32_t[kKeptPixels]);
+    keptPixels = kept ? kKeptPixels : 0;
+  }
+  return kept.get();
+}
 
-using MapRow = void (*)(const RowMap&, double, double);
-
-// The forward mapping of every source pixel onto dst (24-bit, NW x (NH + 2)), over the
-// background colour. False when there is no room for the working pictures.
+// The forward mapping of every source pixel (3 or 4 bytes, B, G, R first) onto dst (24-bit,
+// NW x (NH + 2)), over the background colour. False when there is no room for the working
+// buffer.
 bool turnForward(const Bitmap& src, const RotationBox& box, Color back, Bitmap& dst, SimdLevel level) {
   const int w = src.width(), h = src.height();
-  const std::int32_t columns = dst.width(), rows = dst.height();
+  const Frame frame{dst.width(), dst.height()};
   const loops::Loops& loops = loops::LoopsFor(level);
-  const MapRow mapRow = ForLevel<MapRow>(level, mapRowPortable, mapRowAvx2, mapRowAvx512);
   const std::uint32_t background = platform::BlueOf(back) | (platform::GreenOf(back) << 8) |
                                    (static_cast<std::uint32_t>(platform::RedOf(back)) << 16) | 0xFF000000u;
-  // The turned picture is built with 4-byte pixels, so that a pixel is one store, in a buffer
-  // one pixel longer than the picture: every write that falls outside the picture goes to that
-  // spare pixel instead of being skipped by a branch.
-  const std::size_t n = static_cast<std::size_t>(columns), size = n * static_cast<std::size_t>(rows);
-  const std::unique_ptr<std::uint32_t[]> turned(new (std::nothrow) std::uint32_t[size + 1]);
+  // The frame, then a row: first the current source row widened to 4 bytes (for a 24-bit
+  // source), at the end the last packed row with the packing loop's slack.
+  const std::size_t fw = frame.width(), n = static_cast<std::size_t>(frame.columns);
+  std::unique_ptr<std::uint32_t[]> own;
+  std::uint32_t* const turned = workingBuffer(frame.size() + std::max(static_cast<std::size_t>(w), n + 2), own);
   if (!turned) return false;
-  std::fill_n(turned.get(), n, background);
-  for (std::size_t at = n; at < size; at += n) std::memcpy(&turned[at], turned.get(), n * 4);
-  // x c and x s are the same for every row; the slack lets mapRow work in whole groups.
-  const std::size_t slack = static_cast<std::size_t>(w) + kMaxLanes - 1;
+  std::uint32_t* const widened = turned + frame.size();
+  std::uint32_t* const origin = turned + frame.origin();
+  std::fill_n(origin, n, background);
+  for (int y = 1; y < frame.rows; ++y) std::memcpy(origin + y * fw, origin, n * 4);
+  // x c and x s are the same for every row.
+  const std::size_t slack = static_cast<std::size_t>(w) + loops::kTurnSlack;
   std::vector<double> xc(slack), xs(slack);
   for (int x = 0; x < w; ++x) {
     xc[x] = settled(x * box.Cos);
     xs[x] = settled(x * box.Sin);
   }
-  std::vector<std::int32_t> first(slack), second(slack);
-  const RowMap map{xc.data(), xs.data(), w, double(box.Dx), double(box.Dy), columns, rows,
-                   static_cast<std::int32_t>(size), first.data(), second.data()};
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w));
+  std::vector<std::int32_t> places(slack);
+  loops::TurnRow row{0.0,  0.0, double(box.Dx), double(box.Dy), -1.0, double(frame.columns), -2.0,
+                     double(frame.rows), double(fw), static_cast<std::int32_t>(frame.origin())};
+  const bool threeBytes = src.format() == PixelFormat::Bgr24;
   for (int y = 0; y < h; ++y) {
-    loops.expandBgr24(src.row(y), static_cast<std::size_t>(w), reinterpret_cast<std::uint8_t*>(pixels.data()));
-    mapRow(map, settled(y * box.Sin), settled(y * box.Cos));
-    for (int x = 0; x < w; ++x) {
-      turned[first[x]] = pixels[x];
-      turned[second[x]] = pixels[x];
+    const std::uint8_t* pixels = src.row(y);
+    if (threeBytes) {
+      loops.expandBgr24(pixels, static_cast<std::size_t>(w), reinterpret_cast<std::uint8_t*>(widened));
+      pixels = reinterpret_cast<const std::uint8_t*>(widened);
     }
+    row.ys = settled(y * box.Sin);
+    row.yc = settled(y * box.Cos);
+    loops.turnRow(xc.data(), xs.data(), static_cast<std::size_t>(w), row, places.data());
+    writeRow(places.data(), pixels, static_cast<std::size_t>(w), turned, fw);
   }
   // Back to 3-byte pixels. The packing loop writes up to 4 bytes past a row's pixels: into the
   // next row, which is packed afterwards, and for the last row into a buffer with that slack.
-  const auto rowOf = [&](std::size_t y) { return reinterpret_cast<const std::uint8_t*>(&turned[y * n]); };
-  const std::size_t last = static_cast<std::size_t>(rows) - 1;
-  for (std::size_t y = 0; y < last; ++y) loops.compressBgr32(rowOf(y), n, dst.row(static_cast<int>(y)));
-  std::vector<std::uint8_t> line(n * 3 + 16);
-  loops.compressBgr32(rowOf(last), n, line.data());
-  std::memcpy(dst.row(static_cast<int>(last)), line.data(), n * 3);
+  const auto rowOf = [&](int y) { return reinterpret_cast<const std::uint8_t*>(origin + y * fw); };
+  const int last = frame.rows - 1;
+  for (int y = 0; y < last; ++y) loops.compressBgr32(rowOf(y), n, dst.row(y));
+  std::uint8_t* const lastRow = reinterpret_cast<std::uint8_t*>(widened);
+  loops.compressBgr32(rowOf(last), n, lastRow);
+  std::memcpy(dst.row(last), lastRow, n * 3);
   return true;
 }
 
@@ -218,7 +215,8 @@ RotationBox RotationBoxFor(double a, std::int32_t width, std::int32_t height) {
 }
 
 bool RotatePicture(const Bitmap& source, double angle, Color back, Bitmap& result, SimdLevel level) {
-  if (&source == &result || source.format() != PixelFormat::Bgr24) {
+  // Pixels of 3 or 4 bytes that start with B, G, R are read as they are.
+  if (&source == &result || source.format() == PixelFormat::Indexed8) {
     const Bitmap copy = source.converted(PixelFormat::Bgr24);
     return RotatePicture(copy, angle, back, result, level);
   }
@@ -229,7 +227,7 @@ bool RotatePicture(const Bitmap& source, double angle, Color back, Bitmap& resul
   const double a = NormaliseAngle(angle);
   switch (NearestInteger(a)) {
     case 0:
-      result = source;
+      result = source.converted(PixelFormat::Bgr24);
       return true;
     case 90: return quarterTurns(source, 1, result);
     case 180: return quarterTurns(source, 2, result);
@@ -237,7 +235,11 @@ bool RotatePicture(const Bitmap& source, double angle, Color back, Bitmap& resul
     default: break;
   }
   const RotationBox box = RotationBoxFor(a, source.width(), source.height());
-  if (!result.create(box.Width, box.Height + 2, PixelFormat::Bgr24) || result.empty()) return false;
+  // Every byte of the turned picture is written, so a picture of the size is reused as it is.
+  const bool sameSize =
+      result.width() == box.Width && result.height() == box.Height + 2 && result.format() == PixelFormat::Bgr24;
+  if (!sameSize && !result.create(box.Width, box.Height + 2, PixelFormat::Bgr24)) return false;
+  if (result.empty()) return false;
   if (turnForward(source, box, back, result, level)) return true;
   result = Bitmap();
   return false;
