@@ -20,6 +20,9 @@ class KeyboardTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
+    // The table sees key events from the moment tracking is on; each test runs in a process of
+    // its own, so it is switched on here before any key is sent.
+    platform::installKeyboardTracking();
     Kbd.onState = toRecorder(&Out);
   }
 
