@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "effects/vector_lanes.h"
 #include "effects/vector_target.h"
 
 namespace effects {
@@ -55,11 +56,28 @@ __attribute__((always_inline)) inline void blendRowBody(const std::uint8_t* s, s
     fourthBytes[k] = (k & 3) == 3 && device ? 0xFF : 0;
   }
   const Wide top = Wide{} + 255;
+  Bytes colourBytes, fourth;
+  for (int k = 0; k < 4 * P; ++k) {
+    colourBytes[k] = (k & 3) == 3 ? 0 : 0xFF;
+    fourth[k] = static_cast<std::uint8_t>(fourthBytes[k]);
+  }
   int i = 0;
   for (; i + P <= n; i += P) {
     Bytes sb, db;
     std::memcpy(&sb, s + 4 * i, sizeof sb);
     std::memcpy(&db, d + 4 * i, sizeof db);
+    // The keyed pictures are mostly runs of clear and of opaque pixels, whose blends are plain:
+    // a clear (all-zero) pixel leaves d as it is (its fourth byte set on a device picture), an
+    // opaque one drawn at full strength replaces it.
+    if (!AnyBitSet(sb)) {
+      db |= fourth;
+      std::memcpy(d + 4 * i, &db, sizeof db);
+      continue;
+    }
+    if (ca == 255 && !AnyBitSet(Bytes(~(sb | colourBytes)))) {
+      std::memcpy(d + 4 * i, &sb, sizeof sb);
+      continue;
+    }
     Wide sv = __builtin_convertvector(sb, Wide);
     if (ca != 255) {
       sv *= static_cast<std::uint16_t>(ca);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "effects/effect_loops.h"
+#include "effects/vector_lanes.h"
 #include "effects/vector_target.h"
 
 namespace effects {
@@ -22,26 +23,37 @@ struct Lanes {
   typedef std::uint32_t Words __attribute__((vector_size(4 * N)));
 };
 
+// Keys N pixels from in to out; returns the lanes that were the key (all bits set), or'ed into seen.
+template <int N>
+__attribute__((always_inline)) inline void keyLanes(const std::uint8_t* in, std::uint8_t* out, std::uint32_t key,
+                                                    typename Lanes<N>::Words& seen) {
+  using Words = typename Lanes<N>::Words;
+  Words v;
+  std::memcpy(&v, in, sizeof v);
+  v &= kColourBits;
+  const Words isKey = reinterpret_cast<Words>(v == key);
+  seen |= isKey;
+  v = (v | kOpaque) & ~isKey;
+  std::memcpy(out, &v, sizeof v);
+}
+
 // Keys n 4-byte pixels (B, G, R, X): the key colour becomes 0 (transparent black), every other
 // colour keeps its bytes with alpha 255. in may equal out. Returns whether any pixel was the key.
-// Built below for 16-, 32- and 64-byte vectors; all give the same bytes.
+// Built below for 16-, 32- and 64-byte vectors (N pixels at a time, then N / 2 once); all give the
+// same bytes.
 template <int N>
 __attribute__((always_inline)) inline bool keyRowBody(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
                                                       std::uint32_t key) {
-  using Words = typename Lanes<N>::Words;
-  Words seen = {};
+  constexpr int kHalf = N / 2;
+  typename Lanes<N>::Words seen = {};
+  typename Lanes<kHalf>::Words seenHalf = {};
   std::size_t i = 0;
-  for (; i + N <= n; i += N) {
-    Words v;
-    std::memcpy(&v, in + 4 * i, sizeof v);
-    v &= kColourBits;
-    const Words isKey = reinterpret_cast<Words>(v == key);
-    seen |= isKey;
-    v = (v | kOpaque) & ~isKey;
-    std::memcpy(out + 4 * i, &v, sizeof v);
+  for (; i + N <= n; i += N) keyLanes<N>(in + 4 * i, out + 4 * i, key, seen);
+  if (i + kHalf <= n) {
+    keyLanes<kHalf>(in + 4 * i, out + 4 * i, key, seenHalf);
+    i += kHalf;
   }
-  bool any = false;
-  for (int k = 0; k < N; ++k) any |= seen[k] != 0;
+  bool any = AnyBitSet(seen) || AnyBitSet(seenHalf);
   for (; i < n; ++i) {
     std::uint32_t v;
     std::memcpy(&v, in + 4 * i, 4);
@@ -57,7 +69,7 @@ __attribute__((always_inline)) inline bool keyRowBody(const std::uint8_t* in, st
 using KeyRow = bool (*)(const std::uint8_t*, std::uint8_t*, std::size_t, std::uint32_t);
 
 bool keyRowPortable(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint32_t key) {
-  return keyRowBody<8>(in, out, n, key);
+  return keyRowBody<4>(in, out, n, key);
 }
 
 MIREL_AVX2_TARGET bool keyRowAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint32_t key) {

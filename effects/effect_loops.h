@@ -11,11 +11,13 @@ namespace effects::loops {
 
 // One source row of the forward turn of a picture (see rotate.cpp): the whole-number places
 // are col = nearest((x c - ys) - dx) and row = nearest((x s + yc) - dy) (nearest: halves to
-// even), col limited to lowestColumn .. highestColumn and row to lowestRow .. highestRow, in a
-// buffer of `width` places per row whose place (0, 0) is at `origin`.
+// even), col limited to lowestColumn .. highestColumn and row to lowestRow .. highestRow (or,
+// when limit is false, known to lie within them), in a buffer of `width` places per row whose
+// place (0, 0) is at `origin`.
 struct TurnRow {
   double ys, yc, dx, dy;
   double lowestColumn, highestColumn, lowestRow, highestRow;
+  bool limit;
   double width;
   std::int32_t origin;
 };

@@ -448,22 +448,34 @@ inline VD nearestWhole(VD v) {
 #endif
 }
 
-inline VD limited(VD v, VD lowest, VD highest) {
-  v = v < lowest ? lowest : v;
-  return v > highest ? highest : v;
+template <bool kLimit>
+__attribute__((always_inline)) inline void turnRowBody(const double* xc, const double* xs, std::size_t n,
+                                                       const effects::loops::TurnRow& r, std::int32_t* places) {
+  static_assert(kL - 1 <= static_cast<int>(effects::loops::kTurnSlack));
+  const double ys = r.ys, yc = r.yc, dx = r.dx, dy = r.dy, width = r.width;
+  const std::int32_t origin = r.origin;
+  const VD lowestColumn = VD{} + r.lowestColumn, highestColumn = VD{} + r.highestColumn;
+  const VD lowestRow = VD{} + r.lowestRow, highestRow = VD{} + r.highestRow;
+  for (std::size_t x = 0; x < n; x += kL) {
+    VD col = nearestWhole((load<VD>(xc + x) - ys) - dx);
+    VD row = nearestWhole((load<VD>(xs + x) + yc) - dy);
+    if constexpr (kLimit) {
+      col = col < lowestColumn ? lowestColumn : col;
+      col = col > highestColumn ? highestColumn : col;
+      row = row < lowestRow ? lowestRow : row;
+      row = row > highestRow ? highestRow : row;
+    }
+    // Whole numbers far inside the 32-bit range: the product and sum are exact.
+    store(places + x, __builtin_convertvector(row * width + col, VI32H) + origin);
+  }
 }
 
 void turnRow(const double* xc, const double* xs, std::size_t n, const effects::loops::TurnRow& r,
              std::int32_t* places) {
-  static_assert(kL - 1 <= static_cast<int>(effects::loops::kTurnSlack));
-  const VD lowestColumn = VD{} + r.lowestColumn, highestColumn = VD{} + r.highestColumn;
-  const VD lowestRow = VD{} + r.lowestRow, highestRow = VD{} + r.highestRow;
-  for (std::size_t x = 0; x < n; x += kL) {
-    const VD col = limited(nearestWhole((load<VD>(xc + x) - r.ys) - r.dx), lowestColumn, highestColumn);
-    const VD row = limited(nearestWhole((load<VD>(xs + x) + r.yc) - r.dy), lowestRow, highestRow);
-    // Whole numbers far inside the 32-bit range: the product and sum are exact.
-    store(places + x, __builtin_convertvector(row * r.width + col, VI32H) + r.origin);
-  }
+  if (r.limit)
+    turnRowBody<true>(xc, xs, n, r, places);
+  else
+    turnRowBody<false>(xc, xs, n, r, places);
 }
 
 }  // namespace

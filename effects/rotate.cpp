@@ -98,6 +98,14 @@ void writeRow(const std::int32_t* places, const std::uint8_t* pixels, std::size_
   }
 }
 
+// Whether the place of one pixel (x c, x s) of a row lies within the row's limits, reckoned as
+// the loops do. Along a row both coordinates move one way only (every step of the arithmetic is
+// monotonic), so a row whose two end pixels lie within the limits lies within them throughout.
+bool withinLimits(const loops::TurnRow& r, double xc, double xs) {
+  const double col = std::nearbyint((xc - r.ys) - r.dx), row = std::nearbyint((xs + r.yc) - r.dy);
+  return col >= r.lowestColumn && col <= r.highestColumn && row >= r.lowestRow && row <= r.highestRow;
+}
+
 // The working buffer of the forward mapping, kept by each thread between calls for pictures
 // up to kKeptPixels, so that turning such pictures again and again allocates nothing.
 constexpr std::size_t kKeptPixels = std::size_t{1} << 20;
@@ -110,8 +118,8 @@ std::uint32_t* workingBuffer(std::size_t pixels, std::unique_ptr<std::uint32_t[]
     return own.get();
   }
   if (keptPixels < pixels) {
-    kept.reset(new (std::nothrow) std::uint32_t[kKeptPixels]);
-    keptPixels = kept ? kKeptPixels : 0;
+    kept.reset(new (std::nothrow) std::uint32_t[pixels]);
+    keptPixels = kept ? pixels : 0;
   }
   return kept.get();
 }
@@ -143,8 +151,8 @@ bool turnForward(const Bitmap& src, const RotationBox& box, Color back, Bitmap& 
     xs[x] = settled(x * box.Sin);
   }
   std::vector<std::int32_t> places(slack);
-  loops::TurnRow row{0.0,  0.0, double(box.Dx), double(box.Dy), -1.0, double(frame.columns), -2.0,
-                     double(frame.rows), double(fw), static_cast<std::int32_t>(frame.origin())};
+  loops::TurnRow row{0.0,   0.0, double(box.Dx), double(box.Dy), -1.0, double(frame.columns), -2.0, double(frame.rows),
+                     false, double(fw), static_cast<std::int32_t>(frame.origin())};
   const bool threeBytes = src.format() == PixelFormat::Bgr24;
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* pixels = src.row(y);
@@ -154,6 +162,7 @@ bool turnForward(const Bitmap& src, const RotationBox& box, Color back, Bitmap& 
     }
     row.ys = settled(y * box.Sin);
     row.yc = settled(y * box.Cos);
+    row.limit = !withinLimits(row, xc[0], xs[0]) || !withinLimits(row, xc[w - 1], xs[w - 1]);
     loops.turnRow(xc.data(), xs.data(), static_cast<std::size_t>(w), row, places.data());
     writeRow(places.data(), pixels, static_cast<std::size_t>(w), turned, fw);
   }
