@@ -275,18 +275,25 @@ TEST_F(XvfbTest, InfoBoxShowsAndEndsWhenAnswered) {
   EXPECT_EQ(*code, 0);
 }
 
-TEST_F(XvfbTest, CapitalsRunNormally) {
-  const pid_t pid = launch({MIRELVAXTO_EXE, "/IH"});
-  ASSERT_GT(pid, 0);
-  const std::optional<unsigned long> window = waitForWindow(pid, kCaption);
-  if (!window) stop(pid);
-  ASSERT_TRUE(window);
-  EXPECT_TRUE(windowsNamed(pid, "ZoZor Info").empty());
-  sendDeleteWindow(*window);
-  const std::optional<int> code = waitExit(pid, 30s);
-  if (!code) stop(pid);
-  ASSERT_TRUE(code);
-  EXPECT_EQ(*code, 0);
+// Only a first argument of exactly "/ih" asks for the box. The first argument is the user's: a
+// window-system option before "/ih" (one the application object takes out of argv) makes "/ih"
+// the second argument, so the program runs normally.
+TEST_F(XvfbTest, OtherFirstArgumentsRunNormally) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{MIRELVAXTO_EXE, "/IH"},
+                                               std::vector<std::string>{MIRELVAXTO_EXE, "-reverse", "/ih"}}) {
+    SCOPED_TRACE(args[1]);
+    const pid_t pid = launch(args);
+    ASSERT_GT(pid, 0);
+    const std::optional<unsigned long> window = waitForWindow(pid, kCaption);
+    if (!window) stop(pid);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(windowsNamed(pid, "ZoZor Info").empty());
+    sendDeleteWindow(*window);
+    const std::optional<int> code = waitExit(pid, 30s);
+    if (!code) stop(pid);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0);
+  }
 }
 
 }  // namespace
