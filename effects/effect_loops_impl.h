@@ -218,6 +218,21 @@ void pairLine(const std::uint8_t* in, std::ptrdiff_t stride, std::size_t n, std:
     behind[i] = in[i];
     ahead[i] = in[i] | next(i);
   }
+#if MIREL_VECTOR_BYTES >= 32
+  if (s == 3) {
+    // The rows of 3-byte pixels: eight pairs of each kind take the bytes from i - 3 to i + 10,
+    // one 16-byte load in both halves, picked into place by one shuffle each.
+    const __m256i pickBehind = _mm256_setr_epi8(3, -1, 0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1,  //
+                                                7, -1, 4, -1, 8, -1, 5, -1, 9, -1, 6, -1, 10, -1, 7, -1);
+    const __m256i pickAhead = _mm256_setr_epi8(3, -1, 6, -1, 4, -1, 7, -1, 5, -1, 8, -1, 6, -1, 9, -1,  //
+                                               7, -1, 10, -1, 8, -1, 11, -1, 9, -1, 12, -1, 10, -1, 13, -1);
+    for (; i + 13 <= n; i += 8) {
+      const __m256i window = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i - 3)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(behind + i), _mm256_shuffle_epi8(window, pickBehind));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(ahead + i), _mm256_shuffle_epi8(window, pickAhead));
+    }
+  }
+#endif
   for (; i + s + kW <= n; i += kW) {
     const VU32 here = bytesToLanes(in + i);
     store(behind + i, here | (bytesToLanes(in + i - s) << 16));
@@ -231,18 +246,30 @@ void pairLine(const std::uint8_t* in, std::ptrdiff_t stride, std::size_t n, std:
 
 void pairRows(const std::uint8_t* const* rows, std::size_t count, std::size_t width, std::uint32_t* behind,
               std::uint32_t* ahead) {
-  std::size_t x = 0;
   // Down each group of kW columns, every row widened and shifted once: it is the "next" row of
-  // one output row, then "here", then the "before" row of the next.
-  for (; x + kW <= width; x += kW) {
-    VU32 here = bytesToLanes(rows[0] + x), hereHigh = here << 16, beforeHigh = bytesToLanes(rows[-1] + x) << 16;
-    for (std::size_t k = 0; k < count; ++k) {
-      const VU32 next = bytesToLanes(rows[k + 1] + x), nextHigh = next << 16;
-      store(behind + k * width + x, here | beforeHigh);
-      store(ahead + k * width + x, here | nextHigh);
-      beforeHigh = hereHigh;
-      here = next;
-      hereHigh = nextHigh;
+  // one output row, then "here", then the "before" row of the next. The rows go in blocks short
+  // enough for their bytes to stay in the first-level cache while every group is done.
+  // The next block's rows are fetched ahead: they lie a picture row apart, too far for the
+  // processor to foresee.
+  constexpr std::size_t kRowBlock = 32;
+  std::size_t x = 0;
+  for (std::size_t k0 = 0; k0 < count; k0 += kRowBlock) {
+    const std::size_t k1 = k0 + kRowBlock < count ? k0 + kRowBlock : count;
+    for (std::size_t k = k1 + 1; k <= k1 + kRowBlock && k <= count; ++k) {
+      __builtin_prefetch(rows[k]);
+      __builtin_prefetch(rows[k] + width - 1);
+    }
+    for (x = 0; x + kW <= width; x += kW) {
+      VU32 here = bytesToLanes(rows[k0] + x), hereHigh = here << 16;
+      VU32 beforeHigh = bytesToLanes(rows[k0 - 1] + x) << 16;
+      for (std::size_t k = k0; k < k1; ++k) {
+        const VU32 next = bytesToLanes(rows[k + 1] + x), nextHigh = next << 16;
+        store(behind + k * width + x, here | beforeHigh);
+        store(ahead + k * width + x, here | nextHigh);
+        beforeHigh = hereHigh;
+        here = next;
+        hereHigh = nextHigh;
+      }
     }
   }
   for (; x < width; ++x)
