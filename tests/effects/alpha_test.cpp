@@ -195,6 +195,46 @@ TEST(AlphaBlend, EveryPairOfBytesBlendsLikeThePlatform) {
   }
 }
 
+// Keyed pictures are runs of clear and of opaque pixels, which the vector blend takes whole; runs
+// of every length between translucent pixels, clear-alpha pixels that still have colour, at full
+// and at reduced strength, over destinations whose fourth bytes are anything.
+TEST(AlphaBlend, RunsOfClearAndOpaquePixelsBlendLikeThePlatform) {
+  std::mt19937 random(91);
+  const int w = 203, h = 37;
+  Bitmap src(w, h, PixelFormat::Bgra32);
+  for (int y = 0; y < h; ++y) {
+    int x = 0;
+    while (x < w) {
+      const int kind = static_cast<int>(random() % 4);  // clear, opaque, translucent, clear with colour
+      const int length = 1 + static_cast<int>(random() % 40);
+      for (int end = std::min(w, x + length); x < end; ++x) {
+        std::uint8_t* p = src.row(y) + 4 * x;
+        const int a = kind == 0 || kind == 3 ? 0 : kind == 1 ? 255 : 1 + static_cast<int>(random() % 254);
+        for (int c = 0; c < 3; ++c)
+          p[c] = static_cast<std::uint8_t>(kind == 0 ? 0 : kind == 3 ? 1 + random() % 255 : random() % (a + 1));
+        p[3] = static_cast<std::uint8_t>(a);
+      }
+    }
+  }
+  std::uint32_t seed = 92;
+  for (PixelFormat format : {PixelFormat::Device, PixelFormat::Bgra32}) {
+    Bitmap before = RandomPicture(w + 9, h + 4, seed++, PixelFormat::Bgra32);
+    before.convert(format);
+    for (int y = 0; y < before.height(); ++y)
+      for (int x = 0; x < before.width(); ++x) before.row(y)[4 * x + 3] = static_cast<std::uint8_t>(random());
+    for (int ca : {255, 254, 128}) {
+      SCOPED_TRACE("layout " + std::to_string(int(format)) + ", constant " + std::to_string(ca));
+      Bitmap expected = before;
+      platform::alphaBlend(expected, {5, 2}, src, static_cast<std::uint8_t>(ca), platform::AlphaMode::PerPixel);
+      for (auto level : CheckedLevels()) {
+        Bitmap actual = before;
+        ASSERT_TRUE(BlendPremultiplied(actual, {5, 2}, src, static_cast<std::uint8_t>(ca), level));
+        ASSERT_TRUE(SameBytes(expected, actual)) << SimdLevelName(level);
+      }
+    }
+  }
+}
+
 TEST(AlphaBlend, ClippedPlacesAndLayoutsLikeThePlatform) {
   std::uint32_t seed = 80;
   struct Place {
