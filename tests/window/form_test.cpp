@@ -8,6 +8,7 @@
 #include "platform/controls.h"
 #include "platform/resources.h"
 #include "runtime/program.h"
+#include "tests/support/scoped_resources.h"
 #include "tests/window/window_fixture.h"
 
 namespace {
@@ -266,7 +267,7 @@ TEST_F(FormTest, IconFromResources) {
   const platform::ResourceEntry table[] = {
       {"ASMA", platform::kResourceIconGroup, reinterpret_cast<const std::uint8_t*>(ico.constData()),
        static_cast<std::size_t>(ico.size())}};
-  platform::installResources(table);
+  const test_support::ScopedResources installed(table);
   THIMainForm main(nullptr);
   main.setIcon("ASMA");
   EXPECT_TRUE(main.form()->hasIcon());
@@ -275,7 +276,6 @@ TEST_F(FormTest, IconFromResources) {
   EXPECT_EQ(icon.availableSizes().first(), QSize(32, 32));
   main.setIcon("NO_SUCH_ICON");
   EXPECT_FALSE(main.form()->hasIcon());
-  platform::installResources({});
 }
 
 }  // namespace
