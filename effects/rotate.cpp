@@ -18,36 +18,52 @@ using platform::PixelFormat;
 
 namespace {
 
-// Quarter turns clockwise (1, 2 or 3) of a picture with 3- or 4-byte pixels (B, G, R first)
-// into a 24-bit dst, pixel for pixel. dst pixel (i, j) takes the source pixel that the mapping of
-// a turn sends there.
-bool quarterTurns(const Bitmap& src, int turns, Bitmap& dst) {
-  const int w = src.width(), h = src.height();
-  const bool swapped = turns != 2;
-  if (!dst.create(swapped ? h : w, swapped ? w : h, PixelFormat::Bgr24)) return false;
-  const int dw = dst.width(), dh = dst.height();
-  const std::ptrdiff_t stride = src.stride(), size = src.bytesPerPixel();
-  const std::uint8_t* top = src.bits();
+// Whether a picture already has a size and the 24-bit layout, so that its pixel store can be
+// written over as it is.
+bool hasSize(const Bitmap& picture, int width, int height) {
+  return picture.width() == width && picture.height() == height && picture.format() == PixelFormat::Bgr24;
+}
+
+// Quarter turns clockwise (1, 2 or 3) of a picture with pixels of kSize (3 or 4) bytes, B, G, R
+// first, into a 24-bit dst, pixel for pixel: dst pixel (i, j) takes the source pixel that the
+// mapping of a turn sends there. Each pixel is moved as 4 bytes, whose fourth the next pixel of
+// the row overwrites, except the last of a row (and the last source pixel in memory, which is
+// read by its 3 bytes).
+template <int kSize>
+void turnQuarters(const Bitmap& src, int turns, Bitmap& dst) {
+  const int w = src.width(), h = src.height(), dw = dst.width(), dh = dst.height();
+  const std::ptrdiff_t stride = src.stride();
+  const std::uint8_t* const top = src.bits();
+  const std::uint8_t* const last = top + (h - 1) * stride + kSize * (w - 1);
+  // Row j of dst: source column j from the bottom row up (1), source row H - 1 - j from its
+  // end (2), or source column W - 1 - j from the top row down (3).
+  const std::ptrdiff_t step = turns == 1 ? -stride : turns == 2 ? -kSize : stride;
   for (int j = 0; j < dh; ++j) {
-    std::uint8_t* out = dst.row(j);
-    const std::uint8_t* in = nullptr;
-    std::ptrdiff_t step = 0;
-    switch (turns) {
-      case 1:  // (x, y) -> (H - 1 - y, x): row j is source column j, bottom row first
-        in = top + (h - 1) * stride + size * j;
-        step = -stride;
-        break;
-      case 2:  // (x, y) -> (W - 1 - x, H - 1 - y): row j is source row H - 1 - j reversed
-        in = top + (h - 1 - j) * stride + size * (w - 1);
-        step = -size;
-        break;
-      default:  // (x, y) -> (y, W - 1 - x): row j is source column W - 1 - j, top row first
-        in = top + size * (w - 1 - j);
-        step = stride;
-        break;
+    std::uint8_t* const out = dst.row(j);
+    const std::uint8_t* in = turns == 1   ? top + (h - 1) * stride + kSize * j
+                             : turns == 2 ? top + (h - 1 - j) * stride + kSize * (w - 1)
+                                          : top + kSize * (w - 1 - j);
+    for (int i = 0; i < dw - 1; ++i, in += step) {
+      std::uint32_t p = 0;
+      if (kSize == 4 || in != last)
+        std::memcpy(&p, in, 4);
+      else
+        std::memcpy(&p, in, 3);
+      std::memcpy(out + 3 * i, &p, 4);
     }
-    for (int i = 0; i < dw; ++i, in += step) std::memcpy(out + 3 * i, in, 3);
+    std::memcpy(out + 3 * (dw - 1), in, 3);
   }
+}
+
+bool quarterTurns(const Bitmap& src, int turns, Bitmap& dst) {
+  const bool swapped = turns != 2;
+  const int dw = swapped ? src.height() : src.width(), dh = swapped ? src.width() : src.height();
+  // Every byte of the turned picture is written, so a picture of the size is reused as it is.
+  if (!hasSize(dst, dw, dh) && !dst.create(dw, dh, PixelFormat::Bgr24)) return false;
+  if (src.bytesPerPixel() == 4)
+    turnQuarters<4>(src, turns, dst);
+  else
+    turnQuarters<3>(src, turns, dst);
   return true;
 }
 
@@ -245,9 +261,8 @@ bool RotatePicture(const Bitmap& source, double angle, Color back, Bitmap& resul
   }
   const RotationBox box = RotationBoxFor(a, source.width(), source.height());
   // Every byte of the turned picture is written, so a picture of the size is reused as it is.
-  const bool sameSize =
-      result.width() == box.Width && result.height() == box.Height + 2 && result.format() == PixelFormat::Bgr24;
-  if (!sameSize && !result.create(box.Width, box.Height + 2, PixelFormat::Bgr24)) return false;
+  if (!hasSize(result, box.Width, box.Height + 2) && !result.create(box.Width, box.Height + 2, PixelFormat::Bgr24))
+    return false;
   if (result.empty()) return false;
   if (turnForward(source, box, back, result, level)) return true;
   result = Bitmap();

@@ -78,6 +78,20 @@ TEST(Rotate, EveryLayoutIsTurnedByItsColours) {
   }
 }
 
+// 24-bit rows with and without padding after their last pixel (a width of 4 has none), so that
+// the last pixel in memory is read by its own bytes only, and pictures one pixel wide or high.
+TEST(Rotate, QuarterTurnsOf24BitPicturesWithAndWithoutRowPadding) {
+  std::uint32_t seed = 60;
+  for (Size size : {Size{4, 3}, Size{8, 5}, Size{5, 3}, Size{1, 7}, Size{7, 1}, Size{1, 1}, Size{200, 200}}) {
+    const Bitmap source = RandomPicture(size.width, size.height, seed++, PixelFormat::Bgr24);
+    for (double angle : {90.0, 180.0, 270.0}) {
+      SCOPED_TRACE(Name(size) + " at " + std::to_string(angle));
+      const Bitmap expected = reference::Rotate(source, angle, 0);
+      for (auto level : CheckedLevels()) ASSERT_TRUE(SameBytes(expected, rotated(source, angle, 0, level)));
+    }
+  }
+}
+
 // The remainder the rotation takes equals what subtracting or adding 360 gives wherever that
 // ends, and is still a remainder in [0, 360] where it would run forever.
 TEST(Rotate, NormalisedAngleIsTheRepeatedSubtraction) {
