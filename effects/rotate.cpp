@@ -115,11 +115,24 @@ void writeRow(const std::int32_t* places, const std::uint8_t* pixels, std::size_
 }
 
 // Whether the place of one pixel (x c, x s) of a row lies within the row's limits, reckoned as
-// the loops do. Along a row both coordinates move one way only (every step of the arithmetic is
-// monotonic), so a row whose two end pixels lie within the limits lies within them throughout.
+// the loops do.
 bool withinLimits(const loops::TurnRow& r, double xc, double xs) {
   const double col = std::nearbyint((xc - r.ys) - r.dx), row = std::nearbyint((xs + r.yc) - r.dy);
   return col >= r.lowestColumn && col <= r.highestColumn && row >= r.lowestRow && row <= r.highestRow;
+}
+
+// Whether every pixel of a w x h picture lands within the limits. Each coordinate of a place
+// moves one way only along a row and one way only down a column (every step of its arithmetic
+// is monotonic), so the four corners bound all of them.
+bool cornersWithinLimits(loops::TurnRow r, const RotationBox& box, const std::vector<double>& xc,
+                         const std::vector<double>& xs, int w, int h) {
+  for (int y : {0, h - 1}) {
+    r.ys = settled(y * box.Sin);
+    r.yc = settled(y * box.Cos);
+    for (int x : {0, w - 1})
+      if (!withinLimits(r, xc[x], xs[x])) return false;
+  }
+  return true;
 }
 
 // The working buffer of the forward mapping, kept by each thread between calls for pictures
@@ -169,6 +182,7 @@ bool turnForward(const Bitmap& src, const RotationBox& box, Color back, Bitmap& 
   std::vector<std::int32_t> places(slack);
   loops::TurnRow row{0.0,   0.0, double(box.Dx), double(box.Dy), -1.0, double(frame.columns), -2.0, double(frame.rows),
                      false, double(fw), static_cast<std::int32_t>(frame.origin())};
+  row.limit = !cornersWithinLimits(row, box, xc, xs, w, h);
   const bool threeBytes = src.format() == PixelFormat::Bgr24;
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* pixels = src.row(y);
@@ -178,7 +192,6 @@ bool turnForward(const Bitmap& src, const RotationBox& box, Color back, Bitmap& 
     }
     row.ys = settled(y * box.Sin);
     row.yc = settled(y * box.Cos);
-    row.limit = !withinLimits(row, xc[0], xs[0]) || !withinLimits(row, xc[w - 1], xs[w - 1]);
     loops.turnRow(xc.data(), xs.data(), static_cast<std::size_t>(w), row, places.data());
     writeRow(places.data(), pixels, static_cast<std::size_t>(w), turned, fw);
   }
