@@ -65,19 +65,22 @@ __attribute__((always_inline)) inline void blendRowBody(const std::uint8_t* s, s
   for (; i + P <= n; i += P) {
     Bytes sb, db;
     std::memcpy(&sb, s + 4 * i, sizeof sb);
-    std::memcpy(&db, d + 4 * i, sizeof db);
-    // The keyed pictures are mostly runs of clear and of opaque pixels, whose blends are plain:
-    // a clear (all-zero) pixel leaves d as it is (its fourth byte set on a device picture), an
-    // opaque one drawn at full strength replaces it.
+    // The keyed pictures are mostly runs of clear and of opaque pixels, whose blends are plain
+    // and need d read only where it stays: a clear (all-zero) pixel leaves d as it is (its fourth
+    // byte set on a device picture), an opaque one drawn at full strength replaces it.
     if (!AnyBitSet(sb)) {
-      db |= fourth;
-      std::memcpy(d + 4 * i, &db, sizeof db);
+      if (device) {
+        std::memcpy(&db, d + 4 * i, sizeof db);
+        db |= fourth;
+        std::memcpy(d + 4 * i, &db, sizeof db);
+      }
       continue;
     }
     if (ca == 255 && !AnyBitSet(Bytes(~(sb | colourBytes)))) {
       std::memcpy(d + 4 * i, &sb, sizeof sb);
       continue;
     }
+    std::memcpy(&db, d + 4 * i, sizeof db);
     Wide sv = __builtin_convertvector(sb, Wide);
     if (ca != 255) {
       sv *= static_cast<std::uint16_t>(ca);
