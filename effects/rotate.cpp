@@ -88,27 +88,30 @@ struct Frame {
   std::size_t origin() const { return 2 * width() + 1; }
 };
 
-// Writes every pixel of a source row at its place and a row lower, in the order of the pixels.
-// Places and pixels are read two at a time, one 8-byte load each, which leaves the loop little
-// besides its two stores per pixel.
+// Writes every pixel of a source row (of kSize-byte pixels, B, G, R first) at its place and a
+// row lower, in the order of the pixels. Places and pixels are read two at a time, one 8-byte
+// load each, which leaves the loop little besides its two stores per pixel; a 3-byte pixel is
+// read with the next pixel's first byte as its fourth, which the packing drops.
+template <int kSize>
 void writeRow(const std::int32_t* places, const std::uint8_t* pixels, std::size_t n, std::uint32_t* frame,
               std::size_t frameWidth) {
   std::uint32_t* const below = frame + frameWidth;
   std::size_t x = 0;
-  for (; x + 2 <= n; x += 2) {
+  // The 8 bytes of a pair stay within the row: for 3-byte pixels while a pixel follows the pair.
+  for (; x + (kSize == 4 ? 2 : 3) <= n; x += 2) {
     std::uint64_t at, p;
     std::memcpy(&at, places + x, 8);
-    std::memcpy(&p, pixels + 4 * x, 8);
+    std::memcpy(&p, pixels + kSize * x, 8);
     const std::uint32_t at0 = static_cast<std::uint32_t>(at), at1 = static_cast<std::uint32_t>(at >> 32);
-    const std::uint32_t p0 = static_cast<std::uint32_t>(p), p1 = static_cast<std::uint32_t>(p >> 32);
+    const std::uint32_t p0 = static_cast<std::uint32_t>(p), p1 = static_cast<std::uint32_t>(p >> (8 * kSize));
     frame[at0] = p0;
     below[at0] = p0;
     frame[at1] = p1;
     below[at1] = p1;
   }
-  if (x < n) {
-    std::uint32_t p;
-    std::memcpy(&p, pixels + 4 * x, 4);
+  for (; x < n; ++x) {
+    std::uint32_t p = 0;
+    std::memcpy(&p, pixels + kSize * x, 3);
     frame[places[x]] = p;
     below[places[x]] = p;
   }
@@ -162,13 +165,11 @@ bool turnForward(const Bitmap& src, const RotationBox& box, Color back, Bitmap& 
   const loops::Loops& loops = loops::LoopsFor(level);
   const std::uint32_t background = platform::BlueOf(back) | (platform::GreenOf(back) << 8) |
                                    (static_cast<std::uint32_t>(platform::RedOf(back)) << 16) | 0xFF000000u;
-  // The frame, then a row: first the current source row widened to 4 bytes (for a 24-bit
-  // source), at the end the last packed row with the packing loop's slack.
+  // The frame, then a row for the last packed row with the packing loop's slack.
   const std::size_t fw = frame.width(), n = static_cast<std::size_t>(frame.columns);
   std::unique_ptr<std::uint32_t[]> own;
-  std::uint32_t* const turned = workingBuffer(frame.size() + std::max(static_cast<std::size_t>(w), n + 2), own);
+  std::uint32_t* const turned = workingBuffer(frame.size() + n + 2, own);
   if (!turned) return false;
-  std::uint32_t* const widened = turned + frame.size();
   std::uint32_t* const origin = turned + frame.origin();
   std::fill_n(origin, n, background);
   for (int y = 1; y < frame.rows; ++y) std::memcpy(origin + y * fw, origin, n * 4);
@@ -183,24 +184,19 @@ bool turnForward(const Bitmap& src, const RotationBox& box, Color back, Bitmap& 
   loops::TurnRow row{0.0,   0.0, double(box.Dx), double(box.Dy), -1.0, double(frame.columns), -2.0, double(frame.rows),
                      false, double(fw), static_cast<std::int32_t>(frame.origin())};
   row.limit = !cornersWithinLimits(row, box, xc, xs, w, h);
-  const bool threeBytes = src.format() == PixelFormat::Bgr24;
+  const auto write = src.format() == PixelFormat::Bgr24 ? writeRow<3> : writeRow<4>;
   for (int y = 0; y < h; ++y) {
-    const std::uint8_t* pixels = src.row(y);
-    if (threeBytes) {
-      loops.expandBgr24(pixels, static_cast<std::size_t>(w), reinterpret_cast<std::uint8_t*>(widened));
-      pixels = reinterpret_cast<const std::uint8_t*>(widened);
-    }
     row.ys = settled(y * box.Sin);
     row.yc = settled(y * box.Cos);
     loops.turnRow(xc.data(), xs.data(), static_cast<std::size_t>(w), row, places.data());
-    writeRow(places.data(), pixels, static_cast<std::size_t>(w), turned, fw);
+    write(places.data(), src.row(y), static_cast<std::size_t>(w), turned, fw);
   }
   // Back to 3-byte pixels. The packing loop writes up to 4 bytes past a row's pixels: into the
   // next row, which is packed afterwards, and for the last row into a buffer with that slack.
   const auto rowOf = [&](int y) { return reinterpret_cast<const std::uint8_t*>(origin + y * fw); };
   const int last = frame.rows - 1;
   for (int y = 0; y < last; ++y) loops.compressBgr32(rowOf(y), n, dst.row(y));
-  std::uint8_t* const lastRow = reinterpret_cast<std::uint8_t*>(widened);
+  std::uint8_t* const lastRow = reinterpret_cast<std::uint8_t*>(turned + frame.size());
   loops.compressBgr32(rowOf(last), n, lastRow);
   std::memcpy(dst.row(last), lastRow, n * 3);
   return true;

@@ -79,12 +79,13 @@ TEST(Rotate, EveryLayoutIsTurnedByItsColours) {
 }
 
 // 24-bit rows with and without padding after their last pixel (a width of 4 has none), so that
-// the last pixel in memory is read by its own bytes only, and pictures one pixel wide or high.
-TEST(Rotate, QuarterTurnsOf24BitPicturesWithAndWithoutRowPadding) {
+// the last pixels in memory are read by their own bytes only, and pictures one pixel wide or high,
+// turned by quarter turns and mapped forward.
+TEST(Rotate, TurnsOf24BitPicturesWithAndWithoutRowPadding) {
   std::uint32_t seed = 60;
   for (Size size : {Size{4, 3}, Size{8, 5}, Size{5, 3}, Size{1, 7}, Size{7, 1}, Size{1, 1}, Size{200, 200}}) {
     const Bitmap source = RandomPicture(size.width, size.height, seed++, PixelFormat::Bgr24);
-    for (double angle : {90.0, 180.0, 270.0}) {
+    for (double angle : {90.0, 180.0, 270.0, 6.0, 45.0, 200.0, 300.0}) {
       SCOPED_TRACE(Name(size) + " at " + std::to_string(angle));
       const Bitmap expected = reference::Rotate(source, angle, 0);
       for (auto level : CheckedLevels()) ASSERT_TRUE(SameBytes(expected, rotated(source, angle, 0, level)));
