@@ -4,12 +4,18 @@
 #include <QGuiApplication>
 
 #include "platform/internal/qt_app.h"
+#include "platform/internal/termination.h"
+#include "platform/temp_files.h"
 
 namespace platform {
 
 struct Application::Impl {
   Impl(int& argc, char** argv) : qt(argc, argv) {}
+  // The program's end, however the loop ended (the main form closed, Ctrl+C, SIGTERM): whatever
+  // the scheme left behind goes before the application object.
+  ~Impl() { removeAllTempFiles(); }
   QApplication qt;
+  TerminationSignals termination;
 };
 
 Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>(argc, argv)) {}

@@ -3,6 +3,8 @@
 
 // The program's application object: windows, timers, the loop and every other part of the
 // platform need it. Exactly one is made, first thing in main, and lives until main returns.
+// While it lives, SIGINT and SIGTERM end the loop with 130 and 143 so that the normal shutdown
+// runs; at its end every temporary file the program made is removed.
 namespace platform {
 
 class Application {

@@ -29,9 +29,10 @@ int RunProgram(const TopLevelFactory& buildTopLevel) {
     OpenGate();
     RunStartupList();
   }
-  platform::runLoop();
+  // 0 after the main form closed; 128 + the signal's number after SIGINT or SIGTERM.
+  const int code = platform::runLoop();
   CloseGate();
   root.reset();
   platform::setMainFormClosedAction(nullptr);
-  return 0;
+  return code;
 }

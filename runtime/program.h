@@ -11,8 +11,9 @@
 using TopLevelFactory = std::function<std::unique_ptr<TScheme>()>;
 
 // The run, on the main thread with the application object already made: builds the top-level
-// scheme, calls the form start of its form, runs the message loop until the main form has closed,
-// destroys the scheme (every element in reverse order of creation) and returns 0.
+// scheme, calls the form start of its form, runs the message loop until the main form has closed
+// (or a termination signal ended it), destroys the scheme (every element in reverse order of
+// creation) and returns the loop's code: 0, or 130 / 143 after SIGINT / SIGTERM.
 int RunProgram(const TopLevelFactory& buildTopLevel);
 
 // The form start of the top-level form, which registers it when it is created (nullptr clears

@@ -1,0 +1,178 @@
+// Temporary files: their names and folder, exclusive owner-only creation that never follows a
+// symbolic link, and removal one by one and all at once.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/internal/temp_names.h"
+#include "platform/temp_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::span<const std::uint8_t> bytes(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// Each test runs with TMPDIR on a fresh folder of its own, and puts the environment back.
+class TempFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("TMPDIR")) oldTmpdir_ = old;
+    char pattern[] = "/tmp/mirel-tempfiles-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    setenv("TMPDIR", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    platform::setTempNameSource(nullptr);
+    platform::removeAllTempFiles();
+    if (oldTmpdir_) setenv("TMPDIR", oldTmpdir_->c_str(), 1); else unsetenv("TMPDIR");
+    fs::remove_all(dir_);
+  }
+
+  // The names the next calls will use, in order.
+  void nameSequence(std::vector<std::string> names) {
+    platform::setTempNameSource([names, i = std::size_t{0}]() mutable {
+      return i < names.size() ? names[i++] : std::string("overrun");
+    });
+  }
+
+  std::string dir_;
+  std::optional<std::string> oldTmpdir_;
+};
+
+TEST_F(TempFilesTest, NameFolderContentsAndMode) {
+  const mode_t oldMask = umask(0);  // the mode must not depend on a permissive umask
+  const std::string path = platform::createTempFile("tmp", "mp3", bytes("ID3 and more"));
+  umask(oldMask);
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(fs::path(path).parent_path(), fs::path(dir_));
+  EXPECT_TRUE(std::regex_match(fs::path(path).filename().string(), std::regex("tmp[A-Za-z0-9]{6}mp3")))
+      << path;
+  EXPECT_EQ(readFile(path), "ID3 and more");
+  struct stat st {};
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(st.st_uid, geteuid());
+
+  // Another call, another name; an empty prefix and extension are allowed.
+  const std::string second = platform::createTempFile("tmp", "mp3", bytes(""));
+  EXPECT_NE(second, path);
+  const std::string bare = platform::createTempFile("", "", bytes("x"));
+  EXPECT_TRUE(std::regex_match(fs::path(bare).filename().string(), std::regex("[A-Za-z0-9]{6}"))) << bare;
+}
+
+TEST_F(TempFilesTest, TempFolderFollowsTmpdir) {
+  struct Case {
+    const char* tmpdir;  // nullptr: unset
+    const char* folder;
+  };
+  for (const Case& c : {Case{"/var/tmp", "/var/tmp"}, Case{"/var/tmp/", "/var/tmp"}, Case{"", "/tmp"},
+                        Case{nullptr, "/tmp"}}) {
+    SCOPED_TRACE(c.tmpdir ? c.tmpdir : "(unset)");
+    if (c.tmpdir) setenv("TMPDIR", c.tmpdir, 1); else unsetenv("TMPDIR");
+    EXPECT_EQ(platform::tempFolder(), c.folder);
+  }
+}
+
+// Whatever already stands under a name (a symbolic link to a file elsewhere, a dangling link, a
+// file of someone else) is left alone and the next name is taken.
+TEST_F(TempFilesTest, ExistingEntriesAreNeverOpened) {
+  const fs::path victim = fs::path(dir_) / "victim";
+  std::ofstream(victim) << "keep me";
+  fs::create_symlink(victim, fs::path(dir_) / "tmpLINK01mp3");
+  fs::create_symlink(fs::path(dir_) / "nowhere", fs::path(dir_) / "tmpDANGLEmp3");
+  std::ofstream(fs::path(dir_) / "tmpTAKEN1mp3") << "theirs";
+  nameSequence({"LINK01", "DANGLE", "TAKEN1", "FREE01"});
+
+  const std::string path = platform::createTempFile("tmp", "mp3", bytes("ours"));
+  EXPECT_EQ(path, (fs::path(dir_) / "tmpFREE01mp3").string());
+  EXPECT_EQ(readFile(path), "ours");
+  EXPECT_EQ(readFile(victim), "keep me");
+  EXPECT_FALSE(fs::exists(fs::path(dir_) / "nowhere"));
+  EXPECT_TRUE(fs::is_symlink(fs::path(dir_) / "tmpLINK01mp3"));
+  EXPECT_EQ(readFile((fs::path(dir_) / "tmpTAKEN1mp3").string()), "theirs");
+
+  // Removing everything ours removes none of theirs.
+  platform::removeAllTempFiles();
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(fs::is_symlink(fs::path(dir_) / "tmpLINK01mp3"));
+  EXPECT_TRUE(fs::is_symlink(fs::path(dir_) / "tmpDANGLEmp3"));
+  EXPECT_EQ(readFile((fs::path(dir_) / "tmpTAKEN1mp3").string()), "theirs");
+  EXPECT_EQ(readFile(victim), "keep me");
+}
+
+TEST_F(TempFilesTest, FailuresGiveNoNameAndLeaveNoFile) {
+  // Every name taken: it gives up instead of looping for ever.
+  std::ofstream(fs::path(dir_) / "tmpSAMEmp3") << "theirs";
+  platform::setTempNameSource([] { return std::string("SAME"); });
+  EXPECT_EQ(platform::createTempFile("tmp", "mp3", bytes("x")), "");
+  platform::setTempNameSource(nullptr);
+
+  // The writer fails: the half-written file goes.
+  EXPECT_EQ(platform::createTempFile("tmp", "mp3",
+                                     [](int fd) {
+                                       EXPECT_EQ(write(fd, "half", 4), 4);
+                                       return false;
+                                     }),
+            "");
+  // A folder that is not there.
+  setenv("TMPDIR", (dir_ + "/missing").c_str(), 1);
+  EXPECT_EQ(platform::createTempFile("tmp", "mp3", bytes("x")), "");
+
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"tmpSAMEmp3"});
+}
+
+TEST_F(TempFilesTest, RemovingOneAndAll) {
+  const std::string a = platform::createTempFile("tmp", "mp3", bytes("a"));
+  const std::string b = platform::createTempFile("tmp", "avi", bytes("b"));
+  const std::string c = platform::createTempFile("tmp", "mp3", bytes("c"));
+  ASSERT_FALSE(a.empty() || b.empty() || c.empty());
+
+  EXPECT_TRUE(platform::removeTempFile(a));
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_FALSE(platform::removeTempFile(a));  // not there any more
+
+  // A file not made here is not ours to remove, even when asked by name.
+  const std::string foreign = dir_ + "/foreign.mp3";
+  std::ofstream(foreign) << "theirs";
+  EXPECT_FALSE(platform::removeTempFile(foreign));
+  EXPECT_TRUE(fs::exists(foreign));
+
+  // A file someone else deleted meanwhile: reported as not there, and forgotten.
+  fs::remove(c);
+  EXPECT_FALSE(platform::removeTempFile(c));
+
+  platform::removeAllTempFiles();
+  EXPECT_FALSE(fs::exists(b));
+  EXPECT_TRUE(fs::exists(foreign));
+  EXPECT_FALSE(platform::removeTempFile(b));  // forgotten too
+
+  // The registry starts over: a file made afterwards is removed by the next call.
+  const std::string d = platform::createTempFile("tmp", "mp3", bytes("d"));
+  platform::removeAllTempFiles();
+  EXPECT_FALSE(fs::exists(d));
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// A small program for the termination tests: it runs the way the real program runs (application
+// object, program entry, a top-level scheme, the loop) and makes two temporary files, one that an
+// element removes when the scheme is destroyed and one left for the application's end. It reports
+// on stdout what happened, one line each: "made <path>", "running", "destroyed".
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/entry.h"
+#include "platform/application.h"
+#include "platform/loop.h"
+#include "platform/temp_files.h"
+#include "runtime/scheme.h"
+
+namespace {
+
+void report(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+std::string makeFile(const char* contents) {
+  const std::string text(contents);
+  const std::string path = platform::createTempFile(
+      "tmp", "mp3", std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  report("made " + path);
+  return path;
+}
+
+// Holds a temporary file for its lifetime, as the temporary-file stream does.
+class FileHolder : public TElement {
+ public:
+  FileHolder() : path_(makeFile("held")) {
+    makeFile("left");  // nobody removes this one: the application's end must
+    platform::postToMain([] { report("running"); });
+  }
+  ~FileHolder() override {
+    platform::removeTempFile(path_);
+    report("destroyed");
+  }
+
+ private:
+  std::string path_;
+};
+
+class HelperScheme : public TScheme {
+ public:
+  HelperScheme() {
+    SchemeRoot = this;
+    make<FileHolder>();
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv, argv + argc);
+  platform::Application app(argc, argv);
+  return ProgramMain(arguments, [] { return std::make_unique<HelperScheme>(); });
+}
