@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "platform/audio.h"
 #include "platform/internal/qt_app.h"
 #include "platform/internal/termination.h"
 #include "platform/temp_files.h"
@@ -13,7 +14,10 @@ struct Application::Impl {
   Impl(int& argc, char** argv) : qt(argc, argv) {}
   // The program's end, however the loop ended (the main form closed, Ctrl+C, SIGTERM): whatever
   // the scheme left behind goes before the application object.
-  ~Impl() { removeAllTempFiles(); }
+  ~Impl() {
+    audio::shutdown();  // the decoders let go of the files first
+    removeAllTempFiles();
+  }
   QApplication qt;
   TerminationSignals termination;
 };

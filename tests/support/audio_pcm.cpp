@@ -1,0 +1,150 @@
+#include "tests/support/audio_pcm.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace test_support {
+namespace {
+
+std::int16_t fromFloat(double x) {
+  return static_cast<std::int16_t>(std::clamp<long>(std::lrint(x * 32768.0), -32768, 32767));
+}
+
+// One sample of channel c at index i of a decoded frame, as 16 bits.
+std::int16_t sampleAt(const AVFrame* frame, int c, int i) {
+  const int channels = frame->ch_layout.nb_channels;
+  const auto format = static_cast<AVSampleFormat>(frame->format);
+  const bool planar = av_sample_fmt_is_planar(format);
+  const std::uint8_t* base = frame->extended_data[planar ? c : 0];
+  const int at = planar ? i : i * channels + c;
+  switch (av_get_packed_sample_fmt(format)) {
+    case AV_SAMPLE_FMT_U8: return static_cast<std::int16_t>((base[at] - 128) << 8);
+    case AV_SAMPLE_FMT_S16: return reinterpret_cast<const std::int16_t*>(base)[at];
+    case AV_SAMPLE_FMT_S32: return static_cast<std::int16_t>(reinterpret_cast<const std::int32_t*>(base)[at] >> 16);
+    case AV_SAMPLE_FMT_FLT: return fromFloat(reinterpret_cast<const float*>(base)[at]);
+    case AV_SAMPLE_FMT_DBL: return fromFloat(reinterpret_cast<const double*>(base)[at]);
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+Pcm decodeToPcm(const std::string& path) {
+  Pcm pcm;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return pcm;
+  const AVCodec* decoder = nullptr;
+  AVCodecContext* codec = nullptr;
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  const int index = avformat_find_stream_info(format, nullptr) < 0
+                        ? -1
+                        : av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+  if (index >= 0 && decoder && (codec = avcodec_alloc_context3(decoder)) &&
+      avcodec_parameters_to_context(codec, format->streams[index]->codecpar) >= 0 &&
+      avcodec_open2(codec, decoder, nullptr) >= 0) {
+    bool draining = false;
+    for (;;) {
+      const int got = avcodec_receive_frame(codec, frame);
+      if (got == 0) {
+        pcm.frequency = frame->sample_rate;
+        pcm.channels = frame->ch_layout.nb_channels;
+        for (int i = 0; i < frame->nb_samples; ++i)
+          for (int c = 0; c < pcm.channels; ++c) pcm.samples.push_back(sampleAt(frame, c, i));
+        av_frame_unref(frame);
+        continue;
+      }
+      if (got != AVERROR(EAGAIN) || draining) break;
+      if (av_read_frame(format, packet) < 0) {
+        draining = true;
+        avcodec_send_packet(codec, nullptr);
+        continue;
+      }
+      if (packet->stream_index == index) avcodec_send_packet(codec, packet);
+      av_packet_unref(packet);
+    }
+  }
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&codec);
+  avformat_close_input(&format);
+  return pcm;
+}
+
+std::vector<std::uint8_t> makeWav(int frequency, int channels, std::span<const std::int16_t> samples) {
+  const std::size_t data = samples.size() * 2;
+  std::vector<std::uint8_t> out(44 + data);
+  std::size_t at = 0;
+  const auto put = [&](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[at++] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  const auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out[at++] = static_cast<std::uint8_t>(t[i]);
+  };
+  tag("RIFF");
+  put(static_cast<std::uint32_t>(36 + data), 4);
+  tag("WAVE");
+  tag("fmt ");
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(static_cast<std::uint32_t>(channels), 2);
+  put(static_cast<std::uint32_t>(frequency), 4);
+  put(static_cast<std::uint32_t>(frequency * channels * 2), 4);
+  put(static_cast<std::uint32_t>(channels * 2), 2);
+  put(16, 2);
+  tag("data");
+  put(static_cast<std::uint32_t>(data), 4);
+  for (std::int16_t s : samples) put(static_cast<std::uint16_t>(s), 2);
+  return out;
+}
+
+bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+std::vector<std::int16_t> readSamples(const std::string& path, std::size_t fromByte) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples;
+  for (std::size_t i = fromByte; i + 1 < bytes.size(); i += 2)
+    samples.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                                static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+  return samples;
+}
+
+DiskAudio::DiskAudio(int delayMs) {
+  char pattern[] = "/tmp/mirel-audio-XXXXXX";
+  if (mkdtemp(pattern)) folder_ = pattern;
+  const auto set = [this](const char* name, const std::string& value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::string(old) : std::string(1, '\0'));
+    if (value.empty()) unsetenv(name); else setenv(name, value.c_str(), 1);
+  };
+  set("SDL_AUDIODRIVER", "disk");
+  set("SDL_DISKAUDIOFILE", output());
+  set("SDL_DISKAUDIOFILEIN", input());
+  set("SDL_DISKAUDIODELAY", delayMs >= 0 ? std::to_string(delayMs) : std::string());
+}
+
+DiskAudio::~DiskAudio() {
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+    if (it->second == std::string(1, '\0')) unsetenv(it->first.c_str());
+    else setenv(it->first.c_str(), it->second.c_str(), 1);
+  }
+  if (!folder_.empty()) std::filesystem::remove_all(folder_);
+}
+
+}  // namespace test_support

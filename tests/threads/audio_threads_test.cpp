@@ -1,0 +1,328 @@
+// The audio module's threads at work: the ring between a producer and the output callback, the
+// mixer draining decoders and pushers through SDL's disk driver (the output lands in a file), end
+// syncs, and recording blocks read from a file and delivered on the capture thread.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/internal/audio_ring.h"
+#include "platform/resources.h"
+#include "resources/embedded.h"
+#include "tests/support/audio_pcm.h"
+#include "tests/support/scoped_resources.h"
+
+namespace audio = platform::audio;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return pred();
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+// The samples between the first and the last non-zero sample.
+std::vector<std::int16_t> trimmed(const std::vector<std::int16_t>& s) {
+  const auto first = std::find_if(s.begin(), s.end(), [](std::int16_t v) { return v != 0; });
+  if (first == s.end()) return {};
+  const auto last = std::find_if(s.rbegin(), s.rend(), [](std::int16_t v) { return v != 0; }).base();
+  return {first, last};
+}
+
+std::vector<std::int16_t> constantFrames(std::size_t frames, std::int16_t left, std::int16_t right) {
+  std::vector<std::int16_t> s;
+  for (std::size_t i = 0; i < frames; ++i) {
+    s.push_back(left);
+    s.push_back(right);
+  }
+  return s;
+}
+
+TEST(AudioRing, ProducerAndConsumerKeepEverySampleInOrder) {
+  // A small ring, so both ends wrap many times; odd run lengths on both sides.
+  audio::SampleRing ring(62);
+  constexpr std::int16_t kCount = 30000;
+  std::vector<std::int16_t> received;
+  std::thread consumer([&] {
+    std::mt19937 random(2);
+    while (received.size() < kCount) {
+      ring.read(random() % 40, [&](const std::int16_t* run, std::size_t n) { received.insert(received.end(), run, run + n); });
+      if (ring.available() == 0) std::this_thread::yield();
+    }
+  });
+  std::mt19937 random(1);
+  std::int16_t next = 0;
+  while (next < kCount) {
+    std::int16_t chunk[37];
+    const std::size_t want = std::min<std::size_t>(random() % 37 + 1, kCount - next);
+    for (std::size_t i = 0; i < want; ++i) chunk[i] = static_cast<std::int16_t>(next + i);
+    const std::size_t took = ring.write(chunk, want);
+    EXPECT_LE(took, ring.capacity());
+    next = static_cast<std::int16_t>(next + took);
+    if (took < want) std::this_thread::yield();
+  }
+  consumer.join();
+  ASSERT_EQ(received.size(), static_cast<std::size_t>(kCount));
+  for (std::int16_t i = 0; i < kCount; ++i) ASSERT_EQ(received[i], i);
+}
+
+TEST(AudioRing, HoldsAtMostItsCapacity) {
+  audio::SampleRing ring(8);
+  const std::int16_t data[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  EXPECT_EQ(ring.write(data, 12), 8u);
+  EXPECT_EQ(ring.space(), 0u);
+  EXPECT_EQ(ring.write(data, 2), 0u);
+  std::vector<std::int16_t> got;
+  EXPECT_EQ(ring.read(6, [&](const std::int16_t* run, std::size_t n) { got.insert(got.end(), run, run + n); }), 6u);
+  EXPECT_EQ(ring.write(data + 8, 4), 4u);  // wraps
+  EXPECT_EQ(ring.read(100, [&](const std::int16_t* run, std::size_t n) { got.insert(got.end(), run, run + n); }), 6u);
+  EXPECT_EQ(got, (std::vector<std::int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  EXPECT_EQ(ring.available(), 0u);
+}
+
+// Output through SDL's disk driver into a file of this test; the module shut down at the end.
+class AudioOutputTest : public ::testing::Test {
+ protected:
+  void TearDown() override { audio::shutdown(); }
+
+  std::string writeWav(const char* name, const std::vector<std::int16_t>& stereo) {
+    const std::string path = disk_.folder() + "/" + name;
+    EXPECT_TRUE(test_support::writeFile(path, test_support::makeWav(44100, 2, stereo)));
+    return path;
+  }
+
+  std::string writeBuiltInTrack() {
+    const test_support::ScopedResources resources(resources::embeddedResources());
+    const auto track = platform::findResource("STREAM0", platform::kResourceData);
+    EXPECT_FALSE(track.empty());
+    const std::string path = disk_.folder() + "/track.mp3";
+    EXPECT_TRUE(test_support::writeFile(path, track));
+    return path;
+  }
+
+  std::size_t outputBytes() const {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(disk_.output(), ec);
+    return ec ? 0 : static_cast<std::size_t>(size);
+  }
+
+  test_support::DiskAudio disk_;
+};
+
+TEST_F(AudioOutputTest, BuiltInTrackPlaysAsFfmpegDecodesIt) {
+  const std::string path = writeBuiltInTrack();
+  const test_support::Pcm reference = test_support::decodeToPcm(path);
+  ASSERT_EQ(reference.frequency, 44100);
+  ASSERT_EQ(reference.channels, 2);
+
+  ASSERT_TRUE(audio::openOutput(-1, 44100));
+  audio::startOutput();
+  const audio::StreamId stream = audio::createFileStream(path);
+  ASSERT_NE(stream, 0u) << audio::lastError();
+  std::this_thread::sleep_for(300ms);  // the decoder fills its ring meanwhile
+  audio::play(stream, false);
+  std::this_thread::sleep_for(1500ms);
+  audio::freeStream(stream);
+  audio::shutdown();
+
+  const std::vector<std::int16_t> out = trimmed(test_support::readSamples(disk_.output()));
+  const std::vector<std::int16_t> ref = trimmed(reference.samples);
+  // At least a second of the track, sample for sample: nothing lost, repeated or changed.
+  ASSERT_GE(out.size(), 44100u * 2);
+  ASSERT_GE(ref.size(), out.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < 44100 * 2; ++i) differing += out[i] != ref[i];
+  EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(AudioOutputTest, FreeingAStreamSilencesItAtOnce) {
+  const std::string path = writeBuiltInTrack();
+  ASSERT_TRUE(audio::openOutput(-1, 44100));
+  audio::startOutput();
+  const audio::StreamId stream = audio::createFileStream(path);
+  ASSERT_NE(stream, 0u);
+  std::this_thread::sleep_for(200ms);
+  audio::play(stream, false);
+  std::this_thread::sleep_for(1000ms);
+  const std::size_t before = outputBytes();
+  audio::freeStream(stream);
+  std::this_thread::sleep_for(500ms);
+  audio::shutdown();
+
+  const std::vector<std::int16_t> all = test_support::readSamples(disk_.output());
+  ASSERT_GT(all.size() * 2, before + 20000);
+  EXPECT_TRUE(std::any_of(all.begin(), all.begin() + before / 2, [](std::int16_t v) { return v != 0; }));
+  // What was mixed before the call may still sit in the device's and the file's buffers: at
+  // most three device buffers (1024 frames of 4 bytes each); everything after them is silence.
+  const std::size_t quiet = before + 3 * 4096;
+  EXPECT_TRUE(std::all_of(all.begin() + quiet / 2, all.end(), [](std::int16_t v) { return v == 0; }));
+}
+
+TEST_F(AudioOutputTest, TwoStreamsAreSummedAndClipped) {
+  constexpr std::size_t kPart = 11025;  // a quarter of a second each
+  std::vector<std::int16_t> a = constantFrames(kPart, 20000, -20000);
+  std::vector<std::int16_t> b = constantFrames(kPart, 20000, -20000);
+  for (auto [x, y] : {std::pair<std::int16_t, std::int16_t>{10000, -3000}, {-20000, 20000}}) {
+    const auto pa = constantFrames(kPart, x, x);
+    const auto pb = constantFrames(kPart, y, y);
+    a.insert(a.end(), pa.begin(), pa.end());
+    b.insert(b.end(), pb.begin(), pb.end());
+  }
+  const std::string fileA = writeWav("a.wav", a);
+  const std::string fileB = writeWav("b.wav", b);
+
+  // Both start in the same device buffer: they play before the device starts.
+  ASSERT_TRUE(audio::openOutput(-1, 44100));
+  const audio::StreamId sa = audio::createFileStream(fileA);
+  const audio::StreamId sb = audio::createFileStream(fileB);
+  ASSERT_NE(sa, 0u);
+  ASSERT_NE(sb, 0u);
+  std::atomic<int> ended{0};
+  audio::setEndSync(sa, [&] { ++ended; });
+  audio::setEndSync(sb, [&] { ++ended; });
+  std::this_thread::sleep_for(200ms);
+  audio::play(sa, false);
+  audio::play(sb, false);
+  audio::startOutput();
+  ASSERT_TRUE(waitFor([&] { return ended == 2; }, 5s));
+  std::this_thread::sleep_for(100ms);
+  audio::shutdown();
+
+  std::vector<std::int16_t> expected = constantFrames(kPart, 32767, -32768);  // clipped both ways
+  const auto mid = constantFrames(kPart, 7000, 7000);
+  const auto last = constantFrames(kPart, 0, 0);  // opposite values cancel
+  expected.insert(expected.end(), mid.begin(), mid.end());
+  const std::vector<std::int16_t> out = trimmed(test_support::readSamples(disk_.output()));
+  EXPECT_EQ(out, expected);
+  // The cancelling quarter follows as silence: the output is no longer than the files.
+  const std::vector<std::int16_t> all = test_support::readSamples(disk_.output());
+  EXPECT_GE(all.size(), expected.size() + last.size());
+}
+
+TEST_F(AudioOutputTest, EndSyncFiresOnceAfterTheLastFrameAndAgainAfterARestart) {
+  const std::string path = writeWav("short.wav", constantFrames(8820, 1000, -1000));  // 0.2 s
+  ASSERT_TRUE(audio::openOutput(-1, 44100));
+  audio::startOutput();
+  const audio::StreamId stream = audio::createFileStream(path);
+  ASSERT_NE(stream, 0u);
+  std::atomic<int> ends{0};
+  std::atomic<int> removedEnds{0};
+  std::atomic<bool> onMainThread{false};
+  const auto main = std::this_thread::get_id();
+  EXPECT_NE(audio::setEndSync(stream, [&] {
+              ++ends;
+              if (std::this_thread::get_id() == main) onMainThread = true;
+            }),
+            0u);
+  const audio::SyncId removed = audio::setEndSync(stream, [&] { ++removedEnds; });
+  audio::removeSync(stream, removed);
+  EXPECT_EQ(audio::setEndSync(stream + 100, [] {}), 0u);
+
+  audio::play(stream, false);
+  ASSERT_TRUE(waitFor([&] { return ends == 1; }, 3s));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(ends, 1);
+  // At its end the stream stays silent; continuing it does not start it again.
+  audio::play(stream, false);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(ends, 1);
+
+  audio::play(stream, true);  // from the beginning: it ends once more
+  ASSERT_TRUE(waitFor([&] { return ends == 2; }, 3s));
+  std::this_thread::sleep_for(100ms);
+  audio::shutdown();
+  EXPECT_EQ(ends, 2);
+  EXPECT_EQ(removedEnds, 0);
+  EXPECT_FALSE(onMainThread);
+  // Played twice, every frame of it.
+  const std::vector<std::int16_t> out = test_support::readSamples(disk_.output());
+  EXPECT_EQ(std::count(out.begin(), out.end(), 1000), 2 * 8820);
+  EXPECT_EQ(std::count(out.begin(), out.end(), -1000), 2 * 8820);
+}
+
+TEST_F(AudioOutputTest, PushedFramesPlayInOrderAndTheRingIsBounded) {
+  ASSERT_TRUE(audio::openOutput(-1, 44100));
+  const audio::StreamId stream = audio::createPushStream();
+  ASSERT_NE(stream, 0u);
+  // More than the ring holds: it takes what fits and no more.
+  std::vector<std::int16_t> frames;
+  for (int i = 0; i < 60000; ++i) {
+    frames.push_back(static_cast<std::int16_t>(1 + i % 30000));
+    frames.push_back(static_cast<std::int16_t>(-1 - i % 30000));
+  }
+  const std::size_t first = audio::pushFrames(stream, frames);
+  EXPECT_GT(first, 10000u);
+  EXPECT_LT(first, 60000u);
+  EXPECT_EQ(audio::pushFrames(stream, std::span(frames).subspan(first * 2, 2)), 0u);
+  EXPECT_EQ(audio::pushFrames(stream + 100, frames), 0u);
+  EXPECT_EQ(audio::lastError(), audio::kErrorHandle);
+
+  // A producer thread pushes the rest as room appears while the stream plays.
+  audio::play(stream, false);
+  audio::startOutput();
+  std::thread producer([&] {
+    std::size_t done = first;
+    while (done < 60000) {
+      done += audio::pushFrames(stream, std::span(frames).subspan(done * 2));
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  producer.join();
+  std::this_thread::sleep_for(1000ms);
+  audio::shutdown();
+  EXPECT_EQ(trimmed(test_support::readSamples(disk_.output())), frames);
+}
+
+TEST(AudioRecording, BlocksArriveInOrderOnTheCaptureThread) {
+  test_support::DiskAudio disk(2);  // faster than real time
+  std::vector<std::int16_t> spoken;
+  for (int i = 0; i < 20000; ++i) spoken.push_back(static_cast<std::int16_t>(i * 7 - 32768));
+  ASSERT_TRUE(test_support::writeFile(
+      disk.input(), std::span(reinterpret_cast<const std::uint8_t*>(spoken.data()), spoken.size() * 2)));
+
+  ASSERT_TRUE(audio::openRecording(0)) << audio::lastError();
+  std::mutex mutex;
+  std::vector<std::uint8_t> heard;
+  std::vector<std::size_t> sizes;
+  bool offMain = true;
+  int callsAfterStop = 0;
+  bool stopped = false;
+  const auto main = std::this_thread::get_id();
+  const std::size_t wanted = spoken.size() * 2;
+  EXPECT_NE(audio::startRecording(44100, 1, [&](std::span<const std::uint8_t> block) {
+              std::lock_guard lock(mutex);
+              if (stopped) ++callsAfterStop;
+              offMain = offMain && std::this_thread::get_id() != main;
+              sizes.push_back(block.size());
+              heard.insert(heard.end(), block.begin(), block.end());
+              stopped = heard.size() >= wanted;
+              return !stopped;
+            }),
+            0u);
+  ASSERT_TRUE(waitFor([&] { std::lock_guard lock(mutex); return stopped; }, 10s));
+  std::this_thread::sleep_for(100ms);
+  audio::shutdown();
+
+  std::lock_guard lock(mutex);
+  EXPECT_TRUE(offMain);
+  EXPECT_EQ(callsAfterStop, 0);
+  for (std::size_t size : sizes) EXPECT_TRUE(size == 1024 || size == 2048) << size;
+  ASSERT_GE(heard.size(), wanted);
+  EXPECT_EQ(0, std::memcmp(heard.data(), spoken.data(), wanted));
+}
+
+}  // namespace
