@@ -1,0 +1,275 @@
+// The music container driven through its boundary as the control window drives it, playing for
+// real through SDL's disk driver: what lands in the output file is compared with FFmpeg's own
+// decoding of the track.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/resources.h"
+#include "resources/embedded.h"
+#include "runtime/runtime.h"
+#include "schemes/music.h"
+#include "tests/media/sound_fixtures.h"
+#include "tests/support/audio_pcm.h"
+#include "tests/support/probes.h"
+#include "tests/support/scoped_resources.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using probes::Recorder;
+using sound_fixtures::ScopedTmpdir;
+namespace fs = std::filesystem;
+namespace audio = platform::audio;
+
+// Where `segment` (interleaved stereo) lies in `output` at or after sample `from`, each sample
+// within 2 of the other; -1 when nowhere.
+long findSegment(const std::vector<std::int16_t>& output, const std::vector<std::int16_t>& segment, std::size_t from) {
+  if (segment.empty() || output.size() < segment.size()) return -1;
+  for (std::size_t o = from - from % 2; o + segment.size() <= output.size(); o += 2) {
+    std::size_t i = 0;
+    while (i < segment.size() && std::abs(output[o + i] - segment[i]) <= 2) ++i;
+    if (i == segment.size()) return static_cast<long>(o);
+  }
+  return -1;
+}
+
+bool silentFrom(const std::vector<std::int16_t>& output, std::size_t from) {
+  for (std::size_t i = from; i < output.size(); ++i)
+    if (output[i] != 0) return false;
+  return true;
+}
+
+class MusicScheme : public TScheme {
+ public:
+  MusicScheme() {
+    Music = make<THIMultiElementEx>(nullptr, this, 0, 1, 0);
+    Tracks = make<Recorder>("track");
+    Music->onEvent[0] = probes::toRecorder(Tracks);
+    Music->setFactory(MultiFactory<TClassMultiElementEx_1FD8790>);
+    Inner = static_cast<TClassMultiElementEx_1FD8790*>(Music->Current->Instance);
+  }
+  void call(std::uint16_t point) {
+    TData v;
+    FireEvent(to<&THIMultiElementEx::doCall>(Music, point), v);
+  }
+
+  THIMultiElementEx* Music;
+  Recorder* Tracks;
+  TClassMultiElementEx_1FD8790* Inner;
+};
+
+enum Point : std::uint16_t { kStop = 0, kRestartBuiltIn = 1, kClose = 2, kLoad = 3 };
+
+class MusicTest : public probes::GateTest {
+ protected:
+  void SetUp() override {
+    GateTest::SetUp();
+    test_support::resetDialogs();
+    ASSERT_TRUE(audio::openOutput(-1, 44100)) << audio::lastError();
+    audio::startOutput();
+    // The track as FFmpeg decodes it, and 0.2 s of it from its first clearly audible sample.
+    const auto bytes = platform::findResource("STREAM0", platform::kResourceData);
+    const std::string copy = disk.folder() + "/reference.mp3";
+    ASSERT_TRUE(test_support::writeFile(copy, bytes));
+    track = test_support::decodeToPcm(copy);
+    ASSERT_EQ(track.frequency, 44100);
+    ASSERT_EQ(track.channels, 2);
+    while (audible < track.samples.size() && std::abs(track.samples[audible]) < 2000) ++audible;
+    audible -= audible % 2;
+    ASSERT_LT(audible + 8820, track.samples.size());
+    opening.assign(track.samples.begin() + static_cast<long>(audible), track.samples.begin() + static_cast<long>(audible) + 8820);
+  }
+  void TearDown() override {
+    scheme.reset();
+    audio::shutdown();
+    GateTest::TearDown();
+  }
+  std::vector<std::int16_t> output(std::size_t fromByte = 0) { return test_support::readSamples(disk.output(), fromByte); }
+  std::size_t outputBytes() { return static_cast<std::size_t>(fs::file_size(disk.output())); }
+  void build() { scheme = std::make_unique<MusicScheme>(); }
+  bool waitForTrack(std::size_t n) {
+    return test_support::runLoopUntil([&] { return scheme->Tracks->count() >= n; }, 5s);
+  }
+  // True when the output, from byte `fromByte` on, holds the built-in track played from its start.
+  bool playsTrackFromItsStart(std::size_t fromByte) {
+    test_support::runLoopFor(50ms);
+    if (!test_support::runLoopUntil([&] { return findSegment(output(fromByte), opening, 0) >= 0; }, 5s)) return false;
+    const std::vector<std::int16_t> out = output(fromByte);
+    const long at = findSegment(out, opening, 0);
+    // What came before the audible part is the track's own beginning, not a later part of it.
+    if (static_cast<std::size_t>(at) < audible) return false;
+    const std::vector<std::int16_t> start(track.samples.begin(), track.samples.begin() + static_cast<long>(audible));
+    return findSegment(out, start, static_cast<std::size_t>(at) - audible) == at - static_cast<long>(audible);
+  }
+
+  // Margin for what the device had taken before a change: its buffer twice over, in bytes.
+  static constexpr std::size_t kDeviceBytes = 2 * 2048 * 4;
+
+  ScopedTmpdir dir;  // TMPDIR: the temporary track files
+  test_support::DiskAudio disk;
+  const test_support::ScopedResources resources_{resources::embeddedResources()};
+  test_support::Pcm track;
+  std::size_t audible = 0;
+  std::vector<std::int16_t> opening;
+  std::unique_ptr<MusicScheme> scheme;
+};
+
+TEST_F(MusicTest, TheBuiltInTrackStartsAboutASecondAfterBuildingFromATemporaryFile) {
+  const Clock::time_point built = Clock::now();
+  build();
+  ASSERT_TRUE(waitForTrack(1));
+  EXPECT_GE(Clock::now() - built, 900ms);
+  EXPECT_EQ(scheme->Tracks->count(), 1u);
+
+  const std::string name = scheme->Tracks->last().Text.str();
+  EXPECT_EQ(fs::path(name).parent_path(), fs::path(dir.path()));
+  EXPECT_TRUE(std::regex_match(fs::path(name).filename().string(), std::regex("tmp[^.]+mp3"))) << name;
+  struct stat st {};
+  ASSERT_EQ(::lstat(name.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const auto embedded = platform::findResource("STREAM0", platform::kResourceData);
+  EXPECT_EQ(sound_fixtures::readBytes(name), std::vector<std::uint8_t>(embedded.begin(), embedded.end()));
+  EXPECT_NE(scheme->Inner->TrackStream->Handle, 0u);
+  EXPECT_TRUE(playsTrackFromItsStart(0));
+}
+
+TEST_F(MusicTest, StopSilencesAtOnceKeepsTheFileAndIsHarmlessWithNothingPlaying) {
+  build();
+  scheme->call(kStop);  // nothing plays yet
+  ASSERT_TRUE(waitForTrack(1));
+  ASSERT_TRUE(playsTrackFromItsStart(0));
+  const std::size_t atStop = outputBytes();
+  scheme->call(kStop);
+  EXPECT_EQ(scheme->Inner->TrackStream->Handle, 0u);
+  test_support::runLoopFor(400ms);
+  ASSERT_GT(outputBytes(), atStop + kDeviceBytes + 44100);
+  EXPECT_TRUE(silentFrom(output(), (atStop + kDeviceBytes) / 2));
+  EXPECT_TRUE(fs::exists(scheme->Tracks->last().Text.str())) << "stop keeps the temporary file";
+  scheme->call(kStop);
+  EXPECT_EQ(scheme->Tracks->count(), 1u);
+}
+
+TEST_F(MusicTest, RestartingTwiceLeavesOneTemporaryFileAndPlaysFromTheStart) {
+  build();
+  ASSERT_TRUE(waitForTrack(1));
+  test_support::runLoopFor(300ms);
+  scheme->call(kRestartBuiltIn);
+  const std::size_t atRestart = outputBytes();
+  scheme->call(kRestartBuiltIn);
+  ASSERT_EQ(scheme->Tracks->count(), 3u);
+  const std::string last = scheme->Tracks->last().Text.str();
+  EXPECT_NE(last, scheme->Tracks->Calls[0].value.Text.str());
+  EXPECT_NE(last, scheme->Tracks->Calls[1].value.Text.str());
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{fs::path(last).filename().string()});
+  EXPECT_TRUE(playsTrackFromItsStart(atRestart));
+}
+
+TEST_F(MusicTest, ALoadedFileIsAnnouncedThenReplacesTheTrackAtOnce) {
+  // A WAV file under an MP3 name: the format is recognised from the content, and its samples
+  // (44100 Hz stereo, so played as they are) are easy to find in the output.
+  std::vector<std::int16_t> tone;
+  for (int i = 0; i < 44100 * 2 * 2; ++i) tone.push_back(static_cast<std::int16_t>((i * 37) % 20000 - 10000));
+  const std::string chosen = disk.folder() + "/chosen.mp3";
+  ASSERT_TRUE(test_support::writeFile(chosen, test_support::makeWav(44100, 2, tone)));
+  build();
+  ASSERT_TRUE(waitForTrack(1));
+  test_support::runLoopFor(300ms);
+
+  const audio::StreamId builtIn = scheme->Inner->TrackStream->Handle;
+  audio::StreamId heldWhenAnnounced = 0;
+  scheme->Tracks->Action = [&](TData&, std::uint16_t) { heldWhenAnnounced = scheme->Inner->TrackStream->Handle; };
+  test_support::scriptedDialogs().queueOpenFile(chosen);
+  const std::size_t atLoad = outputBytes();
+  scheme->call(kLoad);
+  ASSERT_EQ(scheme->Tracks->count(), 2u);
+  EXPECT_EQ(scheme->Tracks->last().Text.str(), chosen);
+  EXPECT_EQ(heldWhenAnnounced, builtIn) << "the name comes before the switch";
+  EXPECT_NE(scheme->Inner->TrackStream->Handle, builtIn);
+  const auto requests = test_support::scriptedDialogs().openFileRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].title, "Open Dialog");
+  EXPECT_EQ(requests[0].filter, "*.mp3");
+  EXPECT_EQ(requests[0].startFolder, ".");
+
+  const std::vector<std::int16_t> toneStart(tone.begin(), tone.begin() + 4410);
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return findSegment(output(atLoad), toneStart, 0) >= 0; }, 5s));
+  // Nothing of the built-in track after the chosen file began.
+  const std::vector<std::int16_t> out = output(atLoad);
+  EXPECT_LT(static_cast<std::size_t>(findSegment(out, toneStart, 0)), kDeviceBytes / 2 + 4410);
+  EXPECT_EQ(dir.entries().size(), 1u) << "the built-in track's file stays until the next restart";
+
+  // Cancelling the dialog changes nothing.
+  scheme->Tracks->Action = nullptr;
+  test_support::scriptedDialogs().queueOpenFile(std::nullopt);
+  const audio::StreamId playing = scheme->Inner->TrackStream->Handle;
+  scheme->call(kLoad);
+  EXPECT_EQ(scheme->Tracks->count(), 2u);
+  EXPECT_EQ(scheme->Inner->TrackStream->Handle, playing);
+}
+
+TEST_F(MusicTest, AChosenFileWithNoSoundStopsTheMusicAndNothingElse) {
+  const std::string base = disk.folder() + "/chosen";
+  const auto embedded = platform::findResource("STREAM0", platform::kResourceData);
+  auto file = [&](const std::string& name, std::span<const std::uint8_t> bytes) {
+    EXPECT_TRUE(test_support::writeFile(base + name, bytes));
+    return base + name;
+  };
+  const std::string text = std::string(3000, 'x');
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"not audio", file("-text.mp3", {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()})},
+      {"empty", file("-empty.mp3", {})},
+      {"truncated", file("-cut.mp3", embedded.first(40))},
+      {"a directory", base + "-folder.mp3"},
+      {"a named pipe", base + "-pipe.mp3"},
+  };
+  fs::create_directory(base + "-folder.mp3");
+  ASSERT_EQ(::mkfifo((base + "-pipe.mp3").c_str(), 0600), 0);
+  build();
+  ASSERT_TRUE(waitForTrack(1));
+  for (const auto& [name, path] : cases) {
+    SCOPED_TRACE(name);
+    scheme->call(kRestartBuiltIn);
+    ASSERT_TRUE(playsTrackFromItsStart(outputBytes()));
+    const std::size_t tracks = scheme->Tracks->count();
+    test_support::scriptedDialogs().queueOpenFile(path);
+    const std::size_t atLoad = outputBytes();
+    scheme->call(kLoad);
+    ASSERT_EQ(scheme->Tracks->count(), tracks + 1);
+    EXPECT_EQ(scheme->Tracks->last().Text.str(), path);
+    EXPECT_EQ(scheme->Inner->TrackStream->Handle, 0u);
+    test_support::runLoopFor(300ms);
+    EXPECT_TRUE(silentFrom(output(), (atLoad + kDeviceBytes) / 2));
+    EXPECT_EQ(dir.entries().size(), 1u) << "the temporary file stays";
+  }
+}
+
+TEST_F(MusicTest, CloseFreesTheStreamAndDeletesTheFileAndTheEndOfTheContainerDeletesItToo) {
+  build();
+  ASSERT_TRUE(waitForTrack(1));
+  const std::size_t atClose = outputBytes();
+  scheme->call(kClose);
+  EXPECT_EQ(scheme->Inner->TrackStream->Handle, 0u);
+  EXPECT_TRUE(dir.entries().empty());
+  test_support::runLoopFor(300ms);
+  EXPECT_TRUE(silentFrom(output(), (atClose + kDeviceBytes) / 2));
+
+  scheme->call(kRestartBuiltIn);
+  ASSERT_EQ(dir.entries().size(), 1u);
+  scheme.reset();
+  EXPECT_TRUE(dir.entries().empty());
+}
+
+}  // namespace

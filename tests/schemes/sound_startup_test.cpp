@@ -1,0 +1,142 @@
+// The sound start-up as the control window wires it: output, version check, recording input and
+// detection, beside the music container; and what is left when a device cannot be opened.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "elements/media/THIBASS_Init.h"
+#include "elements/media/THIBASS_RecordCenter.h"
+#include "elements/media/THIBASS_Version.h"
+#include "platform/audio.h"
+#include "resources/embedded.h"
+#include "runtime/runtime.h"
+#include "schemes/music.h"
+#include "schemes/sound_disturbances.h"
+#include "tests/media/sound_fixtures.h"
+#include "tests/support/audio_pcm.h"
+#include "tests/support/probes.h"
+#include "tests/support/scoped_resources.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using probes::Journal;
+using probes::Recorder;
+namespace audio = platform::audio;
+
+class SoundStartScheme : public TScheme {
+ public:
+  SoundStartScheme() {
+    AudioInit = make<THIBASS_Init>();
+    AudioInit->Device = -1;
+    AudioInit->FFreq = 44100;
+    Version = make<THIBASS_Version>();
+    RecordInit = make<THIBASS_RecordCenter>();
+    RecordInit->FDevice = -1;
+    InitError = make<Recorder>("init error", &Order);
+    Mismatch = make<Recorder>("mismatch", &Order);
+    RecordError = make<Recorder>("record error", &Order);
+    Counter = make<Recorder>("count", &Order);
+    Frames = make<Recorder>("frame", &Order);
+    Tracks = make<Recorder>("track", &Order);
+    Sound = make<THIMultiElementEx>(nullptr, this, 0, 2, 0);
+    Music = make<THIMultiElementEx>(nullptr, this, 0, 1, 0);
+
+    AudioInit->onInit = to<&THIBASS_Version::doCheck>(Version);
+    AudioInit->onError = probes::toRecorder(InitError);
+    Version->onMatch = to<&THIBASS_RecordCenter::doInit>(RecordInit);
+    Version->onMismatch = probes::toRecorder(Mismatch);
+    RecordInit->onError = probes::toRecorder(RecordError);
+    RecordInit->onInit = to<&THIMultiElementEx::doCall>(Sound, 0);
+    Sound->onEvent[0] = probes::toRecorder(Counter);
+    Sound->onEvent[1] = probes::toRecorder(Frames);
+    Music->onEvent[0] = probes::toRecorder(Tracks);
+    Sound->setFactory(MultiFactory<TClassMultiElementEx_1FD8630>);
+    Music->setFactory(MultiFactory<TClassMultiElementEx_1FD8790>);
+  }
+  // The control window's start event.
+  void start() { probes::send<&THIBASS_Init::doInit>(*AudioInit, TData{}); }
+  TClassMultiElementEx_1FD8790* music() { return static_cast<TClassMultiElementEx_1FD8790*>(Music->Current->Instance); }
+
+  Journal Order;
+  THIBASS_Init* AudioInit;
+  THIBASS_Version* Version;
+  THIBASS_RecordCenter* RecordInit;
+  Recorder *InitError, *Mismatch, *RecordError, *Counter, *Frames, *Tracks;
+  THIMultiElementEx* Sound;
+  THIMultiElementEx* Music;
+};
+
+class SoundStartTest : public probes::GateTest {
+ protected:
+  void SetUp() override {
+    GateTest::SetUp();
+    // Loud bursts on the recording input: were it opened, they would be counted.
+    std::vector<std::int16_t> input;
+    for (int burst = 0; burst < 5; ++burst) {
+      input.insert(input.end(), 3000, 20000);
+      input.insert(input.end(), 5000, 0);
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(input.data());
+    ASSERT_TRUE(test_support::writeFile(disk.input(), {bytes, input.size() * 2}));
+  }
+  void TearDown() override {
+    scheme.reset();
+    audio::shutdown();
+    unsetenv("MIRELVAXTO_RECORDING_DEVICE");
+    GateTest::TearDown();
+  }
+  bool outputHasSound() {
+    for (std::int16_t s : test_support::readSamples(disk.output()))
+      if (s != 0) return true;
+    return false;
+  }
+
+  sound_fixtures::ScopedTmpdir dir;
+  test_support::DiskAudio disk;
+  const test_support::ScopedResources resources_{resources::embeddedResources()};
+  std::unique_ptr<SoundStartScheme> scheme;
+};
+
+TEST_F(SoundStartTest, WithBothDevicesTheMusicPlaysAndTheInputIsCounted) {
+  scheme = std::make_unique<SoundStartScheme>();
+  scheme->start();
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->Frames->count() >= 2 && scheme->Tracks->count() == 1; }, 10s));
+  EXPECT_EQ(scheme->Order[0], "count");
+  EXPECT_EQ(scheme->Counter->Calls[0].value.Text.str(), "1");
+  EXPECT_NE(scheme->music()->TrackStream->Handle, 0u);
+}
+
+TEST_F(SoundStartTest, ARecordingDeviceThatCannotOpenStillListensAndLeavesTheMusicPlaying) {
+  setenv("MIRELVAXTO_RECORDING_DEVICE", "no device is called this", 1);
+  scheme = std::make_unique<SoundStartScheme>();
+  scheme->start();
+  EXPECT_EQ(scheme->Order, Journal{"record error"});
+  EXPECT_EQ(scheme->RecordError->ints(), std::vector<std::int32_t>{audio::kErrorDevice});
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->Tracks->count() == 1; }, 5s));
+  test_support::runLoopFor(1s);
+  EXPECT_TRUE(outputHasSound());
+  EXPECT_EQ(scheme->Counter->count(), 0u) << "the counter field keeps its 0";
+  EXPECT_EQ(scheme->Frames->count(), 0u);
+}
+
+TEST_F(SoundStartTest, AnOutputThatCannotOpenLeavesEverythingElseSilent) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  scheme = std::make_unique<SoundStartScheme>();
+  scheme->start();
+  EXPECT_EQ(scheme->Order, Journal{"init error"});
+  EXPECT_EQ(scheme->InitError->ints(), std::vector<std::int32_t>{audio::kErrorDriver});
+  // The music still writes its file and names it, but no stream can be made: nothing plays.
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->Tracks->count() == 1; }, 5s));
+  EXPECT_EQ(scheme->music()->TrackStream->Handle, 0u);
+  test_support::runLoopFor(300ms);
+  EXPECT_EQ(scheme->Counter->count(), 0u);
+  EXPECT_EQ(scheme->Order, (Journal{"init error", "track"}));
+}
+
+}  // namespace
