@@ -132,9 +132,8 @@ bool AlphaShadowPicture(const Bitmap& picture, const ShadowSettings& settings, B
     return AlphaShadowPicture(copy, settings, result, blur);
   }
   const int w = picture.width(), h = picture.height();
-  if (result.width() != w || result.height() != h || result.format() != PixelFormat::Bgra32) {
-    if (!result.create(w, h, PixelFormat::Bgra32)) return false;
-  }
+  // Keying writes every pixel of the result, so its store is reused as it is.
+  if (!result.reshape(w, h, PixelFormat::Bgra32)) return false;
   if (picture.empty()) return false;
   const std::uint32_t key = platform::BlueOf(settings.Key) | (platform::GreenOf(settings.Key) << 8) |
                             (static_cast<std::uint32_t>(platform::RedOf(settings.Key)) << 16);

@@ -58,8 +58,8 @@ void turnQuarters(const Bitmap& src, int turns, Bitmap& dst) {
 bool quarterTurns(const Bitmap& src, int turns, Bitmap& dst) {
   const bool swapped = turns != 2;
   const int dw = swapped ? src.height() : src.width(), dh = swapped ? src.width() : src.height();
-  // Every byte of the turned picture is written, so a picture of the size is reused as it is.
-  if (!hasSize(dst, dw, dh) && !dst.create(dw, dh, PixelFormat::Bgr24)) return false;
+  // Every pixel of the turned picture is written, so its store is reused as it is.
+  if (!hasSize(dst, dw, dh) && !dst.reshape(dw, dh, PixelFormat::Bgr24)) return false;
   if (src.bytesPerPixel() == 4)
     turnQuarters<4>(src, turns, dst);
   else
@@ -269,8 +269,8 @@ bool RotatePicture(const Bitmap& source, double angle, Color back, Bitmap& resul
     default: break;
   }
   const RotationBox box = RotationBoxFor(a, source.width(), source.height());
-  // Every byte of the turned picture is written, so a picture of the size is reused as it is.
-  if (!hasSize(result, box.Width, box.Height + 2) && !result.create(box.Width, box.Height + 2, PixelFormat::Bgr24))
+  // Every pixel of the turned picture is written, so its store is reused as it is.
+  if (!hasSize(result, box.Width, box.Height + 2) && !result.reshape(box.Width, box.Height + 2, PixelFormat::Bgr24))
     return false;
   if (result.empty()) return false;
   if (turnForward(source, box, back, result, level)) return true;

@@ -34,10 +34,16 @@ std::vector<Color> greyRamp() {
   return ramp;
 }
 
-// Writes the colour bytes of a new black picture (only Device has non-zero bytes).
-void fillBlack(std::vector<std::uint8_t>& bytes, PixelFormat format) {
-  if (format != PixelFormat::Device) return;
-  for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 0xFF;
+// Writes the bytes of a black picture: zero, but for the X bytes of Device.
+void fillBlack(std::uint8_t* bytes, std::size_t size, PixelFormat format) {
+  if (size == 0) return;
+  if (format != PixelFormat::Device) {
+    std::memset(bytes, 0, size);
+    return;
+  }
+  // Device rows have no padding, so the store is a run of whole pixels.
+  static constexpr std::uint8_t kBlack[4] = {0, 0, 0, 0xFF};
+  for (std::size_t i = 0; i + 4 <= size; i += 4) std::memcpy(bytes + i, kBlack, 4);
 }
 
 // Writes every pixel of from into to (same size), through the common pixel form.
@@ -73,6 +79,27 @@ int nearestIndex(std::span<const Color> palette, std::uint8_t r, std::uint8_t g,
 
 Bitmap::Bitmap(int width, int height, PixelFormat format) { create(width, height, format); }
 
+Bitmap::Bitmap(const Bitmap& other)
+    : width_(other.width_),
+      height_(other.height_),
+      stride_(other.stride_),
+      format_(other.format_),
+      pixels_(other.pixels_),
+      palette_(other.palette_) {}
+
+Bitmap& Bitmap::operator=(const Bitmap& other) {
+  if (this != &other) {
+    touch();
+    width_ = other.width_;
+    height_ = other.height_;
+    stride_ = other.stride_;
+    format_ = other.format_;
+    pixels_ = other.pixels_;
+    palette_ = other.palette_;
+  }
+  return *this;
+}
+
 Bitmap::Bitmap(Bitmap&& other) noexcept
     : width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)),
@@ -83,10 +110,13 @@ Bitmap::Bitmap(Bitmap&& other) noexcept
   other.pixels_.clear();
   other.palette_.clear();
   other.format_ = PixelFormat::Device;
+  other.touch();
 }
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   if (this != &other) {
+    touch();
+    other.touch();
     width_ = std::exchange(other.width_, 0);
     height_ = std::exchange(other.height_, 0);
     stride_ = std::exchange(other.stride_, 0);
@@ -99,12 +129,22 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   return *this;
 }
 
-bool Bitmap::create(int width, int height, PixelFormat format) {
+std::uint64_t Bitmap::contentVersion() const {
+  // Numbers are handed out lazily, when asked for after a change, so that a change costs only
+  // the flag.
+  static std::atomic<std::uint64_t> lastVersion{0};
+  if (touched_.exchange(false, std::memory_order_acq_rel))
+    version_.store(lastVersion.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  return version_.load(std::memory_order_relaxed);
+}
+
+bool Bitmap::setShape(int width, int height, PixelFormat format) {
+  touch();
   width = std::max(width, 0);
   height = std::max(height, 0);
   const std::int64_t stride = strideOf(width, format);
   if (stride > std::numeric_limits<int>::max() || stride * height > kMaxBytes) {
-    create(0, 0, format);
+    setShape(0, 0, format);
     return false;
   }
   width_ = width;
@@ -112,8 +152,7 @@ bool Bitmap::create(int width, int height, PixelFormat format) {
   format_ = format;
   const bool hasPixels = width > 0 && height > 0;
   stride_ = hasPixels ? static_cast<int>(stride) : 0;
-  pixels_.assign(hasPixels ? static_cast<std::size_t>(stride * height) : 0, 0);
-  fillBlack(pixels_, format);
+  pixels_.resize(hasPixels ? static_cast<std::size_t>(stride * height) : 0);
   if (format == PixelFormat::Indexed8) {
     if (palette_.size() != 256) palette_ = greyRamp();
   } else {
@@ -121,6 +160,14 @@ bool Bitmap::create(int width, int height, PixelFormat format) {
   }
   return true;
 }
+
+bool Bitmap::create(int width, int height, PixelFormat format) {
+  const bool made = setShape(width, height, format);
+  fillBlack(pixels_.data(), pixels_.size(), format_);
+  return made;
+}
+
+bool Bitmap::reshape(int width, int height, PixelFormat format) { return setShape(width, height, format); }
 
 bool Bitmap::resize(int width, int height) {
   Bitmap next;
@@ -137,6 +184,7 @@ bool Bitmap::resize(int width, int height) {
 }
 
 void Bitmap::clear() {
+  touch();
   width_ = height_ = stride_ = 0;
   pixels_.clear();
   pixels_.shrink_to_fit();
@@ -145,12 +193,10 @@ void Bitmap::clear() {
 
 int Bitmap::bytesPerPixel() const { return bytesPerPixelOf(format_); }
 
-std::uint8_t* Bitmap::row(int y) {
+std::uint8_t* Bitmap::rowAt(int y) const {
   if (y < 0 || y >= height_ || empty()) return nullptr;
-  return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_);
+  return const_cast<std::uint8_t*>(pixels_.data()) + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_);
 }
-
-const std::uint8_t* Bitmap::row(int y) const { return const_cast<Bitmap*>(this)->row(y); }
 
 Color Bitmap::pixel(int x, int y) const {
   const std::uint8_t* line = row(y);
@@ -170,6 +216,7 @@ void Bitmap::setPixel(int x, int y, Color color) {
 
 void Bitmap::setPalette(std::span<const Color> colors) {
   if (format_ != PixelFormat::Indexed8) return;
+  touch();
   palette_.assign(256, 0);
   const std::size_t n = std::min<std::size_t>(colors.size(), 256);
   for (std::size_t i = 0; i < n; ++i) palette_[i] = colors[i] & 0x00FFFFFFu;
@@ -177,6 +224,7 @@ void Bitmap::setPalette(std::span<const Color> colors) {
 
 void Bitmap::convert(PixelFormat format) {
   if (format == format_) return;
+  if (convertInPlace(format)) return;
   if (format == PixelFormat::Indexed8) {
     const std::vector<Color> ramp = greyRamp();
     convertToIndexed(ramp);
@@ -194,6 +242,64 @@ void Bitmap::convertToIndexed(std::span<const Color> palette) {
   next.setPalette(palette);
   convertPixels(*this, next);
   *this = std::move(next);
+}
+
+// The conversions among the 3- and 4-byte layouts, rewritten in the picture's own store: a
+// narrower row never starts after the wider row it comes from, so narrowing runs forward and
+// widening (after growing the store) runs backward, each pixel read before its place is written.
+bool Bitmap::convertInPlace(PixelFormat format) {
+  const auto wide = [](PixelFormat f) { return f == PixelFormat::Device || f == PixelFormat::Bgra32; };
+  const bool narrowing = wide(format_) && format == PixelFormat::Bgr24;
+  const bool widening = format_ == PixelFormat::Bgr24 && wide(format);
+  const bool alphaOnly = wide(format_) && wide(format);
+  if (!narrowing && !widening && !alphaOnly) return false;
+  touch();
+  const std::size_t w = static_cast<std::size_t>(width_);
+  const std::size_t oldStride = static_cast<std::size_t>(stride_);
+  const int rows = height_;
+  if (empty()) {
+    setShape(width_, height_, format);
+    return true;
+  }
+  if (alphaOnly) {
+    // Device and Bgra32 share their bytes but the fourth, which becomes 0xFF either way: Device
+    // reads as opaque, and Device stores 0xFF.
+    format_ = format;
+    for (std::size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 0xFF;
+    return true;
+  }
+  if (narrowing) {
+    std::uint8_t* base = pixels_.data();
+    setShape(width_, height_, format);  // shrinks the store: its bytes stay where they are
+    const std::size_t newStride = static_cast<std::size_t>(stride_);
+    for (int y = 0; y < rows; ++y) {
+      const std::uint8_t* in = base + static_cast<std::size_t>(y) * oldStride;
+      std::uint8_t* out = base + static_cast<std::size_t>(y) * newStride;
+      for (std::size_t x = 0; x < w; ++x) {
+        const std::uint8_t b = in[4 * x], g = in[4 * x + 1], r = in[4 * x + 2];
+        out[3 * x] = b;
+        out[3 * x + 1] = g;
+        out[3 * x + 2] = r;
+      }
+      for (std::size_t x = 3 * w; x < newStride; ++x) out[x] = 0;
+    }
+    return true;
+  }
+  if (!setShape(width_, height_, format)) return true;  // too large to widen: left empty
+  std::uint8_t* base = pixels_.data();
+  const std::size_t newStride = static_cast<std::size_t>(stride_);
+  for (int y = rows - 1; y >= 0; --y) {
+    const std::uint8_t* in = base + static_cast<std::size_t>(y) * oldStride;
+    std::uint8_t* out = base + static_cast<std::size_t>(y) * newStride;
+    for (std::size_t x = w; x-- > 0;) {
+      const std::uint8_t b = in[3 * x], g = in[3 * x + 1], r = in[3 * x + 2];
+      out[4 * x] = b;
+      out[4 * x + 1] = g;
+      out[4 * x + 2] = r;
+      out[4 * x + 3] = 0xFF;
+    }
+  }
+  return true;
 }
 
 Bitmap Bitmap::converted(PixelFormat format) const {

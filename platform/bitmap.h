@@ -1,9 +1,13 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The program's pixel buffer and the drawing operations on it. No Qt type appears here.
@@ -60,14 +64,19 @@ class Bitmap {
   Bitmap(int width, int height, PixelFormat format = PixelFormat::Device);
 
   // Copies are deep; a moved-from picture is empty.
-  Bitmap(const Bitmap&) = default;
-  Bitmap& operator=(const Bitmap&) = default;
+  Bitmap(const Bitmap& other);
+  Bitmap& operator=(const Bitmap& other);
   Bitmap(Bitmap&& other) noexcept;
   Bitmap& operator=(Bitmap&& other) noexcept;
 
   // Replaces the picture by a new black one (see the constructor). Negative sides count as 0.
   // Returns false and leaves an empty picture when the size cannot be held (more than 1 GiB).
+  // The pixel store is reused when it is large enough.
   bool create(int width, int height, PixelFormat format = PixelFormat::Device);
+  // As create, but the pixels are left as they happen to be: for a caller that writes every
+  // byte of every row next. Reuses the pixel store when it is large enough, so remaking a
+  // picture of a size it had before allocates nothing.
+  bool reshape(int width, int height, PixelFormat format);
   // Changes the size keeping the format: the overlapping top-left part keeps its pixels,
   // everything new is black. Same limits as create.
   bool resize(int width, int height);
@@ -75,7 +84,8 @@ class Bitmap {
   void clear();
 
   // Converts the pixels to another layout in place (see the notes on the formats above).
-  // Converting to Indexed8 uses the grey ramp palette (entry i is grey i).
+  // Converting to Indexed8 uses the grey ramp palette (entry i is grey i). Between the 3- and
+  // 4-byte layouts the pixels are rewritten in their own store.
   void convert(PixelFormat format);
   // Converts to Indexed8 with the given palette (up to 256 colours; missing entries are black).
   void convertToIndexed(std::span<const Color> palette);
@@ -91,10 +101,23 @@ class Bitmap {
   bool empty() const { return width_ == 0 || height_ == 0; }
 
   // The first byte of row y (top row 0); nullptr when y is outside the picture.
-  std::uint8_t* row(int y);
-  const std::uint8_t* row(int y) const;
-  std::uint8_t* bits() { return pixels_.data(); }
+  std::uint8_t* row(int y) {
+    touch();
+    return rowAt(y);
+  }
+  const std::uint8_t* row(int y) const { return rowAt(y); }
+  std::uint8_t* bits() {
+    touch();
+    return pixels_.data();
+  }
   const std::uint8_t* bits() const { return pixels_.data(); }
+
+  // A number naming the picture's contents as they are now: it changes after any change of its
+  // pixels, size, layout or palette, and no other contents of any picture ever get the same
+  // number. A change counts from the non-const call that allows it (row, bits, setPixel,
+  // create ...): write through a pointer taken for the write, since a write through a pointer
+  // taken before this call goes unnoticed. Lets a user of a picture skip work it did before.
+  std::uint64_t contentVersion() const;
   std::size_t sizeInBytes() const { return pixels_.size(); }
 
   // The colour at (x, y) as 0x00BBGGRR (palette colour for Indexed8, alpha ignored);
@@ -113,9 +136,38 @@ class Bitmap {
   int width_ = 0;
   int height_ = 0;
   int stride_ = 0;
+  // Growing the store leaves its new bytes unset: create writes them, reshape's caller does.
+  template <class T>
+  struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = UninitialisedAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+
+  // Marks the contents as possibly changed. Any thread: workers writing rows of one picture only
+  // read the flag once it is set.
+  void touch() {
+    if (!touched_.load(std::memory_order_relaxed)) touched_.store(true, std::memory_order_relaxed);
+  }
+  std::uint8_t* rowAt(int y) const;
+  bool setShape(int width, int height, PixelFormat format);
+  bool convertInPlace(PixelFormat format);
+
   PixelFormat format_ = PixelFormat::Device;
-  std::vector<std::uint8_t> pixels_;
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> pixels_;
   std::vector<Color> palette_;
+  mutable std::atomic<bool> touched_{true};
+  mutable std::atomic<std::uint64_t> version_{0};
 };
 
 // ---- Block operations -----------------------------------------------------------------------

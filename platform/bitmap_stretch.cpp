@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/internal/bitmap_pixels.h"
@@ -153,6 +155,48 @@ void stretchHalftone(Bitmap& dst, Rect to, const Bitmap& src, Rect from) {
     halftone<unsigned __int128>(dst, *source, cols, rows);
 }
 
+bool wide(const Bitmap& picture) {
+  return picture.format() == PixelFormat::Device || picture.format() == PixelFormat::Bgra32;
+}
+
+// Nearest stretching between the 4-byte layouts moves whole pixels: the fourth byte is kept
+// between Bgra32 pictures and is 0xFF otherwise (Device reads as opaque and stores 0xFF).
+// Gives false, touching nothing, where a source column falls outside the source picture; the
+// pixel-by-pixel path handles that.
+bool stretchWholePixels(Bitmap& dst, Rect to, const Bitmap& src, Rect from) {
+  if (&src == &dst || !wide(src) || !wide(dst)) return false;
+  const pixels::Span1D rowSpan = pixels::clip1D(to.y, to.height, dst.height());
+  const pixels::Span1D colSpan = pixels::clip1D(to.x, to.width, dst.width());
+  if (rowSpan.count == 0 || colSpan.count == 0) return true;
+  // The source column of every visible destination column, kept per thread so that a warm
+  // stretch allocates nothing.
+  thread_local std::vector<std::uint32_t> columns;
+  columns.resize(static_cast<std::size_t>(colSpan.count));
+  for (int n = 0; n < colSpan.count; ++n) {
+    const std::int64_t s = from.x + (std::int64_t{colSpan.skip} + n) * from.width / to.width;
+    if (s < 0 || s >= src.width()) return false;
+    columns[static_cast<std::size_t>(n)] = static_cast<std::uint32_t>(s) * 4;
+  }
+  static constexpr std::uint8_t kOpaque[4] = {0, 0, 0, 0xFF};
+  std::uint32_t opaque = 0;
+  if (src.format() != PixelFormat::Bgra32 || dst.format() != PixelFormat::Bgra32) std::memcpy(&opaque, kOpaque, 4);
+  const std::uint32_t* column = columns.data();
+  const std::size_t count = columns.size();
+  for (int n = 0; n < rowSpan.count; ++n) {
+    const std::int64_t s = from.y + (std::int64_t{rowSpan.skip} + n) * from.height / to.height;
+    if (s < 0 || s >= src.height()) continue;
+    const std::uint8_t* in = src.row(static_cast<int>(s));
+    std::uint8_t* out = dst.row(to.y + rowSpan.skip + n) + static_cast<std::size_t>(to.x + colSpan.skip) * 4;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::uint32_t v;
+      std::memcpy(&v, in + column[i], 4);
+      v |= opaque;
+      std::memcpy(out + 4 * i, &v, 4);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void stretchCopy(Bitmap& dst, Rect to, const Bitmap& src, Rect from, StretchMode mode) {
@@ -162,6 +206,7 @@ void stretchCopy(Bitmap& dst, Rect to, const Bitmap& src, Rect from, StretchMode
     stretchHalftone(dst, to, src, from);
     return;
   }
+  if (stretchWholePixels(dst, to, src, from)) return;
   pixels::mappedBlit(dst, to, src, from, [](const auto& s, const auto& d, const std::uint8_t* in, std::uint8_t* out) {
     d.store(out, s.load(in));
   });

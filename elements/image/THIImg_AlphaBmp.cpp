@@ -10,18 +10,23 @@ void THIImg_AlphaBmp::doDraw(TData& value, std::uint16_t) {
   }
   const platform::Bitmap* picture = ReadBitmap(value, Picture, nullptr);
   if (picture && !picture->empty()) {
-    Working = *picture;
-    Working.convert(platform::PixelFormat::Bgra32);
-    readPosition(value, Working.width(), Working.height());
+    // An alpha picture is drawn as it is; others, and a picture drawn on itself, from a copy.
+    const platform::Bitmap* drawn = picture;
+    if (picture->format() != platform::PixelFormat::Bgra32 || picture == Surface) {
+      Working = *picture;
+      Working.convert(platform::PixelFormat::Bgra32);
+      drawn = &Working;
+    }
+    readPosition(value, drawn->width(), drawn->height());
     const platform::AlphaMode mode = PerPixelAlpha == 1 ? platform::AlphaMode::PerPixel : platform::AlphaMode::Constant;
     if (Surface) {
       if (DrawSource == 2) {
-        platform::alphaBlend(*Surface, platform::Rect{Bounds.x1, Bounds.y1, Bounds.width, Bounds.height}, Working,
-                             platform::Rect{0, 0, Working.width(), Working.height()}, ConstantAlpha, mode);
+        platform::alphaBlend(*Surface, platform::Rect{Bounds.x1, Bounds.y1, Bounds.width, Bounds.height}, *drawn,
+                             platform::Rect{0, 0, drawn->width(), drawn->height()}, ConstantAlpha, mode);
       } else {
         const platform::Point at{Bounds.x1, Bounds.y1};
-        if (mode != platform::AlphaMode::PerPixel || !effects::BlendPremultiplied(*Surface, at, Working, ConstantAlpha))
-          platform::alphaBlend(*Surface, at, Working, ConstantAlpha, mode);
+        if (mode != platform::AlphaMode::PerPixel || !effects::BlendPremultiplied(*Surface, at, *drawn, ConstantAlpha))
+          platform::alphaBlend(*Surface, at, *drawn, ConstantAlpha, mode);
       }
       markDrawn();
     }

@@ -9,8 +9,8 @@
 class THIImg_AlphaBmp : public THIDraw2P {
  public:
   // Takes the target; when that fails (no picture for DrawSource 0) nothing is drawn and nothing
-  // fired. Otherwise reads Picture; with one, makes the working copy (32-bit, alpha kept), reads
-  // X, then Y, and blends it: 1:1 at (X, Y) on a picture or window target, through the
+  // fired. Otherwise reads Picture; with one that is not already a 32-bit alpha picture (or is
+  // the target itself), makes the working copy (32-bit, alpha kept); reads X, then Y, and blends it: 1:1 at (X, Y) on a picture or window target, through the
   // stretching path on a device context (to the same size: surfaces here are never scaled). Then
   // onDraw follows, chained, with the event value as it came in (also when there was no picture).
   void doDraw(TData& value, std::uint16_t index);
@@ -18,5 +18,5 @@ class THIImg_AlphaBmp : public THIDraw2P {
   std::uint8_t ConstantAlpha = 0;  // 0 to 255, multiplies the whole picture's opacity
   std::uint8_t PerPixelAlpha = 0;  // 1: the picture's own alpha takes part
 
-  platform::Bitmap Working;  // the 32-bit working copy of the last picture drawn
+  platform::Bitmap Working;  // the 32-bit working copy of the last picture that needed one
 };

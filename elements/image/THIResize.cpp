@@ -1,9 +1,15 @@
 #include "elements/image/THIResize.h"
 
+#include <cstring>
 #include <memory>
 
 void THIResize::setSmooth(std::uint8_t smooth) {
   Mode = smooth ? platform::StretchMode::Halftone : platform::StretchMode::ColorOnColor;
+}
+
+bool THIResize::sameAsKept(const platform::Bitmap& source, std::uint64_t version, int width, int height) const {
+  return kept_.source == &source && kept_.version == version && kept_.width == width && kept_.height == height &&
+         kept_.mode == Mode;
 }
 
 void THIResize::doResize(TData& value, std::uint16_t) {
@@ -11,11 +17,25 @@ void THIResize::doResize(TData& value, std::uint16_t) {
   if (!source || source->empty()) return;
   const std::int32_t height = ReadInteger(value, Height, FHeight);
   const std::int32_t width = ReadInteger(value, Width, FWidth);
+  const std::uint64_t version = source->contentVersion();
+  const bool again = sameAsKept(*source, version, width, height);
   // The sizes are read before the last result goes, so a read that reaches Result meanwhile
-  // still finds a valid picture.
-  std::unique_ptr<platform::Bitmap> retired = FResult.renew(width, height, source);
+  // still finds a valid picture. The stretch (or the copy of the kept one) writes every pixel.
+  std::unique_ptr<platform::Bitmap> retired = FResult.renew(width, height, source, ResultPicture::Fill::None);
   platform::Bitmap& result = *FResult.get();
-  platform::stretchCopy(result, *source, Mode);
+  if (result.empty()) {
+    // Nothing to stretch into; nothing worth keeping either.
+  } else if (again && kept_.held && kept_.stretched.sizeInBytes() == result.sizeInBytes()) {
+    std::memcpy(result.bits(), kept_.stretched.bits(), result.sizeInBytes());
+  } else {
+    platform::stretchCopy(result, *source, Mode);
+    if (again) {
+      kept_.stretched = result;
+      kept_.held = true;
+    } else {
+      kept_ = Kept{source, version, width, height, Mode, false, std::move(kept_.stretched)};
+    }
+  }
   retired.reset();
   FireBitmap(onResult, &result);
 }

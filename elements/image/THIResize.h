@@ -28,4 +28,20 @@ class THIResize : public TElement {
   void Result(TData& dest, std::uint16_t index);
 
   ResultPicture FResult;
+
+ private:
+  // A source stretched again unchanged, at the same size, is copied from the stretch kept here
+  // instead (receivers may change the result itself). A stretch is kept only from the second
+  // time on, so a source that changes every time costs no copy.
+  struct Kept {
+    const platform::Bitmap* source = nullptr;
+    std::uint64_t version = 0;
+    int width = 0;
+    int height = 0;
+    platform::StretchMode mode = platform::StretchMode::ColorOnColor;
+    bool held = false;  // stretched holds that stretch
+    platform::Bitmap stretched;
+  };
+  bool sameAsKept(const platform::Bitmap& source, std::uint64_t version, int width, int height) const;
+  Kept kept_;
 };

@@ -208,7 +208,10 @@ TEST_F(CopyTest, WindowCopyOfWidthZeroFiresNothing) {
 // turned into the new picture. Where the build can tell (AddressSanitizer), the old picture and
 // its pixels are freed by the time the next result arrives, so a receiver still using them fails
 // there; that run's leak check also fails if an old result is never freed.
-TEST_F(CopyTest, EachResultIsANewPictureAndTheOldOneIsFreed) {
+TEST_F(CopyTest, EachResultReplacesTheLastInItsOwnPicture) {
+  // The element keeps one picture: each copy is made in it (no second set of pixels, nothing
+  // allocated for a result of a size it had before), so the last result is gone once the next
+  // one is made.
   CopyScheme s;
   struct Held {
     const Bitmap* picture;
@@ -222,13 +225,8 @@ TEST_F(CopyTest, EachResultIsANewPictureAndTheOldOneIsFreed) {
     ASSERT_EQ(held.size(), static_cast<std::size_t>(x + 1));
     EXPECT_EQ(held.back().picture, s.Copy->FResult.get());
     EXPECT_EQ(s.Copy->FResult.get()->pixel(0, 0), at(x, 0));
-    if (x > 0) {
-      EXPECT_NE(held[x].picture, held[x - 1].picture);
-      if constexpr (test_support::kTellsFreedMemory) {
-        EXPECT_TRUE(test_support::isFreed(held[x - 1].picture)) << "result " << x - 1 << " still lives";
-        EXPECT_TRUE(test_support::isFreed(held[x - 1].pixels)) << "the pixels of result " << x - 1 << " still live";
-      }
-    }
+    EXPECT_EQ(held.back().picture, held.front().picture);
+    EXPECT_EQ(held.back().pixels, held.front().pixels);
   }
   EXPECT_FALSE(test_support::isFreed(held.back().picture));
 }
@@ -327,6 +325,34 @@ TEST_F(ResizeTest, EachResultIsANewPictureAndItsOwnResultCanBeStretched) {
   ASSERT_EQ(s.Out->count(), 2u);
   EXPECT_NE(s.Resize->FResult.get(), first);
   EXPECT_EQ(colors(*s.Resize->FResult.get()), grid({{R, G}, {B, W}}));
+}
+
+TEST_F(ResizeTest, RepeatedStretchesFollowTheSourceAndIgnoreChangesToTheResult) {
+  // The same unchanged source at the same size may be served from the last stretch; what a
+  // receiver does to the result, and any change of the source, must not show in the next one.
+  Bitmap pic = picture({{R, G}, {B, W}});
+  ResizeScheme s;
+  std::vector<std::vector<platform::Color>> seen;
+  platform::PixelFormat seenFormat{};
+  s.Out->Action = [&](TData& v, std::uint16_t) {
+    Bitmap* got = v.bitmap();
+    seen = colors(*got);
+    seenFormat = got->format();
+    got->setPixel(0, 0, MakeColor(1, 2, 3));  // the receiver draws on it and converts it
+    got->convert(platform::PixelFormat::Bgr24);
+  };
+  for (int round = 0; round < 4; ++round) {
+    s.resize(&pic, 4, 2);
+    EXPECT_EQ(seen, grid({{R, R, G, G}, {B, B, W, W}})) << "round " << round;
+    EXPECT_EQ(seenFormat, platform::PixelFormat::Device);
+  }
+  pic.setPixel(1, 1, K);
+  for (int round = 0; round < 3; ++round) {
+    s.resize(&pic, 4, 2);
+    EXPECT_EQ(seen, grid({{R, R, G, G}, {B, B, K, K}})) << "round " << round;
+  }
+  s.resize(&pic, 2, 2);
+  EXPECT_EQ(seen, grid({{R, G}, {B, K}}));
 }
 
 // ---- THIBitmap ----------------------------------------------------------------------------------

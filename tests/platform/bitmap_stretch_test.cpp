@@ -92,6 +92,31 @@ TEST(StretchColorOnColor, WithinOnePicture) {
   EXPECT_EQ(colors(b), grid({{1, 1, 2, 2}})) << "reads the picture as it was before";
 }
 
+TEST(StretchColorOnColor, MatchesPixelByPixelCopiesAcrossLayouts) {
+  // Every destination pixel inside both pictures takes its nearest source pixel as a 1 x 1 copy
+  // would put it there (alpha kept between alpha pictures, opaque otherwise).
+  std::mt19937 rng(99);
+  std::uniform_int_distribution<int> side(1, 12);
+  std::uniform_int_distribution<int> shift(-3, 3);
+  const PixelFormat layouts[] = {PixelFormat::Device, PixelFormat::Bgra32, PixelFormat::Bgr24};
+  for (int round = 0; round < 120; ++round) {
+    const Bitmap src = randomPicture(side(rng), side(rng), layouts[round % 3], rng);
+    Bitmap dst = randomPicture(side(rng), side(rng), layouts[(round / 3) % 3], rng);
+    const Rect to{shift(rng), shift(rng), side(rng) + 1, side(rng) + 1};
+    const Rect from{shift(rng), shift(rng), side(rng), side(rng)};
+    Bitmap expected = dst;
+    for (int j = 0; j < to.height; ++j)
+      for (int i = 0; i < to.width; ++i) {
+        const int sx = from.x + i * from.width / to.width, sy = from.y + j * from.height / to.height;
+        if (sx < 0 || sy < 0 || sx >= src.width() || sy >= src.height()) continue;
+        platform::blockCopy(expected, Rect{to.x + i, to.y + j, 1, 1}, src, platform::Point{sx, sy});
+      }
+    stretchCopy(dst, to, src, from, StretchMode::ColorOnColor);
+    ASSERT_EQ(std::memcmp(dst.bits(), expected.bits(), dst.sizeInBytes()), 0)
+        << "round " << round << ": " << int(src.format()) << " -> " << int(dst.format());
+  }
+}
+
 TEST(StretchHalftone, AreaAveragesOnSmallFixtures) {
   struct Case {
     std::vector<Color> src;

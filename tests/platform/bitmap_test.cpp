@@ -194,6 +194,50 @@ TEST(BitmapConvert, ColoursSurviveEveryRoundTrip) {
     EXPECT_EQ(colors(random.converted(to).converted(PixelFormat::Device)), colors(random)) << int(to);
 }
 
+TEST(BitmapConvert, InPlaceConversionsMatchPixelByPixelCopies) {
+  // Between the 3- and 4-byte layouts the pixels are rewritten in their own store; every width
+  // (padded 24-bit rows included) gives what a pixel-by-pixel copy into a new picture gives.
+  std::mt19937 rng(11);
+  const PixelFormat layouts[] = {PixelFormat::Device, PixelFormat::Bgr24, PixelFormat::Bgra32};
+  for (int w = 1; w <= 9; ++w)
+    for (PixelFormat from : layouts)
+      for (PixelFormat to : layouts) {
+        const Bitmap original = randomPicture(w, 4, from, rng);
+        Bitmap expected(w, 4, to);
+        for (int y = 0; y < 4; ++y)
+          for (int x = 0; x < w; ++x)
+            platform::blockCopy(expected, platform::Rect{x, y, 1, 1}, original, platform::Point{x, y});
+        Bitmap b = original;
+        b.convert(to);
+        ASSERT_EQ(b.format(), to);
+        ASSERT_EQ(b.sizeInBytes(), expected.sizeInBytes());
+        EXPECT_EQ(std::memcmp(b.bits(), expected.bits(), b.sizeInBytes()), 0)
+            << "width " << w << ": " << int(from) << " -> " << int(to);
+      }
+}
+
+TEST(BitmapSize, RemakingAPictureReusesItsStore) {
+  // reshape leaves the pixels to the caller and keeps the store while it is large enough, so a
+  // picture remade at sizes it had before allocates nothing; create does the same, blackened.
+  Bitmap b(200, 200);
+  const std::uint8_t* store = b.bits();
+  ASSERT_TRUE(b.reshape(150, 100, PixelFormat::Bgr24));
+  EXPECT_EQ(b.bits(), store);
+  EXPECT_EQ(b.stride(), 452);
+  ASSERT_TRUE(b.reshape(200, 200, PixelFormat::Device));
+  EXPECT_EQ(b.bits(), store);
+  b.convert(PixelFormat::Bgr24);
+  b.convert(PixelFormat::Bgra32);
+  EXPECT_EQ(b.bits(), store);
+  b.setPixel(3, 3, 0x123456);
+  ASSERT_TRUE(b.create(200, 200));
+  EXPECT_EQ(b.bits(), store);
+  EXPECT_EQ(b.pixel(3, 3), 0u);
+  EXPECT_EQ(bgraAt(b, 3, 3), (Bgra{0, 0, 0, 0xFF}));
+  EXPECT_FALSE(b.reshape(1 << 20, 1 << 20, PixelFormat::Device));
+  EXPECT_TRUE(b.empty());
+}
+
 TEST(BitmapConvert, AlphaRules) {
   // Layouts without alpha become opaque; alpha pictures keep their stored bytes.
   Bitmap bgr = picture({{0x112233}}, PixelFormat::Bgr24);
