@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QRegion>
+#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 
@@ -195,15 +196,37 @@ void Form::setVisible(bool visible) {
     w->hide();
     return;
   }
+  const bool appearing = !w->isVisible();
   if (!shownOnce_) {
     shownOnce_ = true;
     switch (initialState_) {
       case 1: w->showMinimized(); return;
-      case 2: w->showMaximized(); return;
-      default: break;
+      case 2: maximizeShown(); break;
+      default: w->show(); break;
     }
+  } else {
+    w->show();
   }
-  w->show();
+  if (appearing) w->activateWindow();
+}
+
+void Form::maximizeShown() {
+  QWidget* w = d_->qt();
+  if (!w) return;
+  if (!(w->windowState() & Qt::WindowMaximized)) {
+    const QRect g = w->geometry();
+    normalPlace_ = {g.x(), g.y(), g.width(), g.height()};
+    hasNormalPlace_ = true;
+  }
+  w->showMaximized();
+  // A window manager places a maximised window itself; without one the request changes nothing,
+  // so the form asks for the same place the window manager would give it. Asked of the native
+  // window: the widget's own setGeometry would take the maximised state off again.
+  const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  QWindow* native = w->windowHandle();
+  if (!screen || !native) return;
+  const QRect area = screen->availableGeometry();
+  if (w->geometry() != area) native->setGeometry(area);
 }
 
 void Form::raiseAndActivate() {
@@ -216,13 +239,21 @@ void Form::raiseAndActivate() {
 void Form::showNormal() {
   d_->visible = true;
   shownOnce_ = true;
-  if (QWidget* w = d_->qt()) w->showNormal();
+  QWidget* w = d_->qt();
+  if (!w) return;
+  const bool wasMaximized = (w->windowState() & Qt::WindowMaximized) != 0;
+  w->showNormal();
+  // Without a window manager the window keeps the maximised place; put it back where it was.
+  if (wasMaximized && hasNormalPlace_) {
+    const QRect normal(normalPlace_.x, normalPlace_.y, normalPlace_.width, normalPlace_.height);
+    if (w->geometry() != normal) w->setGeometry(normal);
+  }
 }
 
 void Form::showMaximized() {
   d_->visible = true;
   shownOnce_ = true;
-  if (QWidget* w = d_->qt()) w->showMaximized();
+  maximizeShown();
 }
 
 void Form::setCloseHandler(std::function<bool()> handler) { closeHandler_ = std::move(handler); }

@@ -65,9 +65,12 @@ class Form : public SurfaceWindow {
   void setDragByClient(bool drag);
   bool dragByClient() const;
 
-  // Shows (the first time with the initial state applied) or hides the form.
+  // Shows (the first time with the initial state applied) or hides the form. A form that comes
+  // into view takes the keyboard focus, as a newly opened window does on a desktop.
   void setVisible(bool visible) override;
   void raiseAndActivate();
+  // Maximised, the form covers the screen's available area also where no window manager acts
+  // on the request (a bare X server); restored, it goes back to where it was before.
   void showNormal() override;
   void showMaximized() override;
 
@@ -91,6 +94,12 @@ class Form : public SurfaceWindow {
  private:
   // A close asked for by the user, the window manager or close(); true when the window goes.
   bool closeRequested();
+  // Maximises the shown widget and covers the available area; keeps the normal place first.
+  void maximizeShown();
+
+  struct Place {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
 
   Form* owner_ = nullptr;
   bool main_ = false;
@@ -101,6 +110,8 @@ class Form : public SurfaceWindow {
   bool dragByClient_ = false;
   std::function<bool()> closeHandler_;
   bool hasIcon_ = false;
+  Place normalPlace_;
+  bool hasNormalPlace_ = false;
 };
 
 // The form a window lies on: the window itself when it is a form, else the form its widget sits

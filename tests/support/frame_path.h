@@ -1,0 +1,120 @@
+#pragma once
+// The control window's part of the frame path, for tests, benchmarks and tools: the mosaic and the
+// display window linked as the control window links them, every setting a value that can be
+// changed between frames, the background a picture handed to the mosaic as it stands.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/bitmap.h"
+#include "platform/form.h"
+#include "platform/loop.h"
+#include "platform/resources.h"
+#include "platform/window.h"
+#include "resources/embedded.h"
+#include "runtime/runtime.h"
+#include "schemes/display_window.h"
+#include "schemes/mosaic.h"
+
+namespace frame_path {
+
+// The mosaic's settings (its data points 2, 4, 5, 6) and the display window's (data points 2 to 12).
+enum Point : int {
+  kDivisions,
+  kTileCount,
+  kRandomSampling,
+  kRandomPlacement,
+  kBlurStrength,
+  kGlowOn,
+  kNegativeOn,
+  kRandomFilters,
+  kFiltersOn,
+  kTagDelay,
+  kPicturesOn,
+  kPicturesHeight,
+  kPicturesWidth,
+  kPicturesStep,
+  kRotationOn,
+  kPointCount
+};
+
+// The control window's values at start.
+inline constexpr std::array<std::int32_t, kPointCount> kDefaults = {6, 20, 1, 1, 5, 0, 0, 0, 0, 10000, 1, 200, 200, 10, 1};
+
+// Answers every read with a set value.
+class Setting : public TElement {
+ public:
+  void Value(TData& dest, std::uint16_t) { dest = Answer; }
+  TData Answer;
+};
+
+class FramePath : public TScheme {
+ public:
+  FramePath() {
+    platform::installResources(resources::embeddedResources());
+    Owner = std::make_unique<platform::Form>();
+    Mosaic = make<THIMultiElementEx>(nullptr, this, 0, 1, 7);
+    Display = make<THIMultiElementEx>(Owner.get(), this, 0, 0, 13);
+    Frame = make<Setting>();
+    Frame->Answer = BitmapData(&Background);
+    for (int i = 0; i < kPointCount; ++i) {
+      Settings[static_cast<std::size_t>(i)] = make<Setting>();
+      set(static_cast<Point>(i), kDefaults[static_cast<std::size_t>(i)]);
+    }
+    Mosaic->Data[0] = to<&THIMultiElementEx::Value>(Display, 0);  // AreaWidth: FormWidth
+    Mosaic->Data[1] = to<&THIMultiElementEx::Value>(Display, 1);  // AreaHeight: FormHeight
+    Mosaic->Data[2] = link(kDivisions);
+    Mosaic->Data[3] = to<&Setting::Value>(Frame);
+    Mosaic->Data[4] = link(kTileCount);
+    Mosaic->Data[5] = link(kRandomSampling);
+    Mosaic->Data[6] = link(kRandomPlacement);
+    Mosaic->onEvent[0] = to<&THIMultiElementEx::doCall>(Display, 0);
+    Display->Data[0] = to<&THIMultiElementEx::Value>(Mosaic, 0);  // PictureX: TileX
+    Display->Data[1] = to<&THIMultiElementEx::Value>(Mosaic, 1);  // PictureY: TileY
+    for (int i = kBlurStrength; i <= kRotationOn; ++i)
+      Display->Data[static_cast<std::size_t>(i - kBlurStrength + 2)] = link(static_cast<Point>(i));
+    Mosaic->setFactory(MultiFactory<TClassMultiElementEx_36C4200>);
+    Display->setFactory(MultiFactory<TClassChildFormEx_1FD9970>);
+  }
+
+  void set(Point p, std::int32_t value) { Settings[static_cast<std::size_t>(p)]->Answer = IntData(value); }
+
+  TClassChildFormEx_1FD9970& display() { return *static_cast<TClassChildFormEx_1FD9970*>(Display->Current->Instance); }
+  platform::Form& form() { return *display().DisplayForm->form(); }
+  platform::Bitmap& screen() { return *platform::windowSurface(display().Screen->window()->handle()); }
+  // Puts the shown display form at a size of its own, whatever the screen's size: restored
+  // first (the window system answers a restore in its own time), then placed.
+  void fitDisplay(int width, int height) {
+    using namespace std::chrono_literals;
+    form().showNormal();
+    platform::runLoopUntil([&] { return form().state() == 0; }, 2000ms);
+    platform::processEventsFor(50ms);
+    form().setBounds(0, 0, width, height);
+    platform::processEventsFor(50ms);
+  }
+
+  // One frame: the background goes to the mosaic's doFrame.
+  void frame() {
+    TData v = BitmapData(&Background);
+    FireEvent(to<&THIMultiElementEx::doCall>(Mosaic, 0), v);
+  }
+  // The track's file name goes to the display's doStartTags.
+  void startTags(const std::string& file) {
+    TData v = TextData(file);
+    FireEvent(to<&THIMultiElementEx::doCall>(Display, 1), v);
+  }
+
+  platform::Bitmap Background;
+  std::unique_ptr<platform::Form> Owner;
+  THIMultiElementEx* Mosaic;
+  THIMultiElementEx* Display;
+  Setting* Frame;
+  std::array<Setting*, kPointCount> Settings{};
+
+ private:
+  TEventLink link(Point p) { return to<&Setting::Value>(Settings[static_cast<std::size_t>(p)]); }
+};
+
+}  // namespace frame_path
