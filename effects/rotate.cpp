@@ -175,12 +175,16 @@ bool turnForward(const Bitmap& src, const RotationBox& box, Color back, Bitmap& 
   for (int y = 1; y < frame.rows; ++y) std::memcpy(origin + y * fw, origin, n * 4);
   // x c and x s are the same for every row.
   const std::size_t slack = static_cast<std::size_t>(w) + loops::kTurnSlack;
-  std::vector<double> xc(slack), xs(slack);
+  // Per-thread scratch rows, so that turning pictures again and again allocates nothing.
+  thread_local std::vector<double> xc, xs;
+  thread_local std::vector<std::int32_t> places;
+  xc.assign(slack, 0.0);
+  xs.assign(slack, 0.0);
+  places.resize(slack);
   for (int x = 0; x < w; ++x) {
     xc[x] = settled(x * box.Cos);
     xs[x] = settled(x * box.Sin);
   }
-  std::vector<std::int32_t> places(slack);
   loops::TurnRow row{0.0,   0.0, double(box.Dx), double(box.Dy), -1.0, double(frame.columns), -2.0, double(frame.rows),
                      false, double(fw), static_cast<std::int32_t>(frame.origin())};
   row.limit = !cornersWithinLimits(row, box, xc, xs, w, h);
