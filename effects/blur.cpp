@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -83,11 +82,54 @@ Weights weightsOf(const BlurKernel& kernel, bool allowWhole) {
   return w;
 }
 
+// The weights of the last kernel blurred with on this thread: a display blurs picture after
+// picture with one sigma, so they are made again only when the kernel changes.
+const Weights& weightsFor(const BlurKernel& kernel, bool allowWhole) {
+  thread_local struct {
+    bool valid = false;
+    bool allowWhole = false;
+    BlurKernel kernel;
+    Weights weights;
+  } last;
+  const bool same = last.valid && last.allowWhole == allowWhole && last.kernel.Radius == kernel.Radius &&
+                    std::memcmp(last.kernel.Weights.data(), kernel.Weights.data(), sizeof kernel.Weights) == 0;
+  if (!same) {
+    last.weights = weightsOf(kernel, allowWhole);
+    last.kernel = kernel;
+    last.allowWhole = allowWhole;
+    last.valid = true;
+  }
+  return last.weights;
+}
+
+// The working memory of the bands that run on one thread, kept between calls (it only grows), so
+// that blurring pictures of the same size again allocates nothing. The two passes of a call use
+// it one after the other, never at once.
+struct BandMemory {
+  std::vector<std::uint32_t> behind, ahead;  // the line buffers of LineBlur
+  std::vector<double> reals;
+  std::vector<std::uint8_t> row;  // a padded row of the horizontal pass
+  std::vector<std::uint8_t> out;  // a chunk of outputs of the vertical pass
+  std::vector<const std::uint8_t*> rows;
+};
+
+BandMemory& bandMemory() {
+  thread_local BandMemory memory;
+  return memory;
+}
+
+// Room for at least n items.
+template <class T>
+T* atLeast(std::vector<T>& buffer, std::size_t n) {
+  if (buffer.size() < n) buffer.resize(n);
+  return buffer.data();
+}
+
 // A line buffer: room for n items and kBlock more, which the last block of a line reads beyond
 // its end (zeroed for every line, see LineBlur).
 template <class T>
-std::unique_ptr<T[]> lineBuffer(std::size_t n) {
-  return std::unique_ptr<T[]>(new T[n + loops::kBlock]);
+T* lineBuffer(std::vector<T>& buffer, std::size_t n) {
+  return atLeast(buffer, n + loops::kBlock);
 }
 
 struct Pass {
@@ -100,24 +142,24 @@ struct Pass {
 // Convolves a line of bytes, laid out with the repeated edges (R items, `stride` bytes apart,
 // before and after), into `count` output bytes: load() or loadRows() takes the line in the form
 // the loops sum (so the line's own bytes may change before convolve() runs), convolve() writes
-// the outputs. The buffers are the band's own, for lines of up to `bytes` bytes.
+// the outputs. The buffers are the band's thread's own, for lines of up to `bytes` bytes.
 class LineBlur {
  public:
-  LineBlur(const Pass& pass, std::size_t bytes) : pass_(pass) {
+  LineBlur(const Pass& pass, std::size_t bytes, BandMemory& memory) : pass_(pass) {
     if (pass.weights.whole) {
-      behind_ = lineBuffer<std::uint32_t>(bytes);
-      ahead_ = lineBuffer<std::uint32_t>(bytes);
+      behind_ = lineBuffer(memory.behind, bytes);
+      ahead_ = lineBuffer(memory.ahead, bytes);
     } else {
-      reals_ = lineBuffer<double>(bytes);
+      reals_ = lineBuffer(memory.reals, bytes);
     }
   }
 
   // A line of `bytes` contiguous bytes.
   void load(const std::uint8_t* line, std::size_t bytes, std::ptrdiff_t stride) {
     if (pass_.weights.whole)
-      pass_.loops.pairLine(line, stride, bytes, behind_.get(), ahead_.get());
+      pass_.loops.pairLine(line, stride, bytes, behind_, ahead_);
     else
-      pass_.loops.widenBytes(line, bytes, reals_.get());
+      pass_.loops.widenBytes(line, bytes, reals_);
     zeroSlack(bytes);
   }
 
@@ -125,9 +167,9 @@ class LineBlur {
   // rows[count] are read too.
   void loadRows(const std::uint8_t* const* rows, std::size_t count, std::size_t width) {
     if (pass_.weights.whole) {
-      pass_.loops.pairRows(rows, count, width, behind_.get(), ahead_.get());
+      pass_.loops.pairRows(rows, count, width, behind_, ahead_);
     } else {
-      for (std::size_t k = 0; k < count; ++k) pass_.loops.widenBytes(rows[k], width, reals_.get() + k * width);
+      for (std::size_t k = 0; k < count; ++k) pass_.loops.widenBytes(rows[k], width, reals_ + k * width);
     }
     zeroSlack(count * width);
   }
@@ -136,32 +178,37 @@ class LineBlur {
     const Weights& w = pass_.weights;
     if (w.whole) {
       const std::ptrdiff_t centre = w.radius * stride;
-      pass_.loops.convolveFolded(behind_.get() + centre, ahead_.get() + centre, stride, count, w.high.data(),
+      pass_.loops.convolveFolded(behind_ + centre, ahead_ + centre, stride, count, w.high.data(),
                                  w.low.data(), static_cast<int>(w.high.size()), w.shift, out);
     } else {
-      pass_.loops.convolve(reals_.get(), stride, count, w.reals.data(), 2 * w.radius + 1, out);
+      pass_.loops.convolve(reals_, stride, count, w.reals.data(), 2 * w.radius + 1, out);
     }
   }
 
  private:
   void zeroSlack(std::size_t bytes) {
     if (pass_.weights.whole) {
-      std::fill_n(behind_.get() + bytes, loops::kBlock, 0u);
-      std::fill_n(ahead_.get() + bytes, loops::kBlock, 0u);
+      std::fill_n(behind_ + bytes, loops::kBlock, 0u);
+      std::fill_n(ahead_ + bytes, loops::kBlock, 0u);
     } else {
-      std::fill_n(reals_.get() + bytes, loops::kBlock, 0.0);
+      std::fill_n(reals_ + bytes, loops::kBlock, 0.0);
     }
   }
 
   const Pass& pass_;
-  std::unique_ptr<std::uint32_t[]> behind_, ahead_;
-  std::unique_ptr<double[]> reals_;
+  std::uint32_t* behind_ = nullptr;
+  std::uint32_t* ahead_ = nullptr;
+  double* reals_ = nullptr;
 };
 
 // Runs band(0) .. band(count - 1), all but the first on worker threads of their own, and returns
 // when all have ended. A thread that cannot be started leaves its band to this one.
 template <class Band>
 void runBands(int count, const Band& band) {
+  if (count <= 1) {
+    band(0);
+    return;
+  }
   std::vector<std::thread> workers;
   std::vector<int> here{0};
   for (int b = 1; b < count; ++b) {
@@ -187,10 +234,11 @@ void horizontalBand(const Pass& pass, int band, int bands) {
   const int w = pass.to.width(), r = pass.weights.radius;
   const std::size_t padded = 3 * static_cast<std::size_t>(w + 2 * r);
   const std::size_t outputs = 3 * static_cast<std::size_t>(w);
-  std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[padded + 4]);
-  LineBlur blur(pass, padded);
+  BandMemory& memory = bandMemory();
+  std::uint8_t* const bytes = atLeast(memory.row, padded + 4);
+  LineBlur blur(pass, padded, memory);
   const bool fourBytes = pass.from.format() != PixelFormat::Bgr24;
-  std::uint8_t* middle = bytes.get() + 3 * r;
+  std::uint8_t* middle = bytes + 3 * r;
   for (int y = first; y < last; ++y) {
     if (fourBytes)
       pass.loops.compressBgr32(pass.from.row(y), static_cast<std::size_t>(w), middle);
@@ -200,7 +248,7 @@ void horizontalBand(const Pass& pass, int band, int bands) {
       std::memcpy(middle - 3 * i, middle, 3);
       std::memcpy(middle + outputs + 3 * (i - 1), middle + outputs - 3, 3);
     }
-    blur.load(bytes.get(), padded, 3);
+    blur.load(bytes, padded, 3);
     blur.convolve(3, outputs, pass.to.row(y));
   }
 }
@@ -221,11 +269,13 @@ void verticalBand(const Pass& pass, int band, int bands) {
   if (firstColumn >= lastColumn) return;
   const int h = pass.to.height(), r = pass.weights.radius;
   const int chunk = std::min(h, kChunkRows);
-  std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[static_cast<std::size_t>(chunk) * kStripBytes]);
-  LineBlur blur(pass, static_cast<std::size_t>(chunk + 2 * r) * kStripBytes);
+  BandMemory& memory = bandMemory();
+  std::uint8_t* const out = atLeast(memory.out, static_cast<std::size_t>(chunk) * kStripBytes);
+  LineBlur blur(pass, static_cast<std::size_t>(chunk + 2 * r) * kStripBytes, memory);
   // Row k of the line of the strip is picture row k - R, clamped (the edge rows repeat), for k
   // from -1 to H + 2R: at rows[k + 1].
-  std::vector<const std::uint8_t*> rows(static_cast<std::size_t>(h + 2 * r + 2));
+  std::vector<const std::uint8_t*>& rows = memory.rows;
+  rows.resize(static_cast<std::size_t>(h + 2 * r + 2));
   std::uint8_t* const picture = pass.to.bits();
   const std::size_t stride = static_cast<std::size_t>(pass.to.stride());
   for (int x0 = 3 * firstColumn; x0 < 3 * lastColumn; x0 += kStripBytes) {
@@ -235,14 +285,14 @@ void verticalBand(const Pass& pass, int band, int bands) {
     std::size_t pending = 0, pendingFirst = 0;  // output rows held in out
     const auto writeBack = [&] {
       for (std::size_t y = 0; y < pending; ++y)
-        copyStrip(picture + (pendingFirst + y) * stride + x0, out.get() + y * sw, sw);
+        copyStrip(picture + (pendingFirst + y) * stride + x0, out + y * sw, sw);
     };
     // Output rows [y0, y1) take rows [y0, y1 + 2R) of the line.
     for (int y0 = 0; y0 < h; y0 += chunk) {
       const std::size_t n = static_cast<std::size_t>(std::min(h, y0 + chunk) - y0);
       blur.loadRows(rows.data() + 1 + y0, n + 2 * static_cast<std::size_t>(r), sw);
       writeBack();
-      blur.convolve(static_cast<std::ptrdiff_t>(sw), n * sw, out.get());
+      blur.convolve(static_cast<std::ptrdiff_t>(sw), n * sw, out);
       pending = n;
       pendingFirst = static_cast<std::size_t>(y0);
     }
@@ -252,7 +302,7 @@ void verticalBand(const Pass& pass, int band, int bands) {
 
 // Both passes: rows of `from` into `to`, then, after every row is done, the columns of `to`.
 void blurPasses(const Bitmap& from, Bitmap& to, const BlurKernel& kernel, const BlurOptions& options) {
-  const Weights weights = weightsOf(kernel, options.WholeNumbers);
+  const Weights& weights = weightsFor(kernel, options.WholeNumbers);
   const Pass pass{from, to, weights, loops::LoopsFor(options.Level)};
   const int bands = options.Threads > 0 ? options.Threads : BlurThreadCount(to.width(), to.height());
   runBands(bands, [&pass, bands](int b) { horizontalBand(pass, b, bands); });

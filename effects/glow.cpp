@@ -15,21 +15,24 @@ using platform::PixelFormat;
 namespace {
 
 // Rows of 4-byte pixels (B, G, R, X) of a picture, whatever its layout.
+// `expanded` is the caller's buffer for the widened rows of a 24-bit picture.
 class PixelRows {
  public:
-  PixelRows(const Bitmap& picture, const loops::Loops& loops) : loops_(loops) {
+  PixelRows(const Bitmap& picture, const loops::Loops& loops, std::vector<std::uint8_t>& expanded)
+      : loops_(loops), expanded_(expanded) {
     if (picture.format() == PixelFormat::Indexed8) {
       device_ = picture.converted(PixelFormat::Device);
       picture_ = &device_;
     } else {
       picture_ = &picture;
     }
-    if (picture_->format() == PixelFormat::Bgr24) expanded_.resize(4 * static_cast<std::size_t>(picture.width()));
+    widen_ = picture_->format() == PixelFormat::Bgr24;
+    if (widen_) expanded_.resize(4 * static_cast<std::size_t>(picture.width()));
   }
 
   // Valid until the next call.
   const std::uint8_t* row(int y) {
-    if (expanded_.empty()) return picture_->row(y);
+    if (!widen_) return picture_->row(y);
     loops_.expandBgr24(picture_->row(y), static_cast<std::size_t>(picture_->width()), expanded_.data());
     return expanded_.data();
   }
@@ -38,7 +41,17 @@ class PixelRows {
   const loops::Loops& loops_;
   const Bitmap* picture_ = nullptr;
   Bitmap device_;
-  std::vector<std::uint8_t> expanded_;
+  std::vector<std::uint8_t>& expanded_;
+  bool widen_ = false;
+};
+
+// The working rows of one glow, kept per thread between calls: a display glows picture after
+// picture of the same sizes, and these only grow.
+struct GlowRows {
+  std::vector<std::uint8_t> expanded, bright, packed;
+  std::array<std::vector<std::uint16_t>, 6> dark;
+  std::vector<std::uint16_t> none, sums;
+  std::vector<std::uint32_t> mean;
 };
 
 }  // namespace
@@ -59,9 +72,13 @@ void GlowPicture(const Bitmap& source, Bitmap& result, std::int32_t divisor, pla
     if (!result.create(w, h, PixelFormat::Bgr24)) return;
   }
   const loops::Loops& loops = loops::LoopsFor(level);
-  PixelRows pixels(source, loops);
+  thread_local GlowRows work;
+  PixelRows pixels(source, loops, work.expanded);
   const std::size_t n = static_cast<std::size_t>(w);
-  std::vector<std::uint8_t> bright(4 * n), packed(3 * n + 4);
+  std::vector<std::uint8_t>& bright = work.bright;
+  std::vector<std::uint8_t>& packed = work.packed;
+  bright.resize(4 * n);
+  packed.resize(3 * n + 4);
 
   if (divisor == 0) {  // nothing to divide by: the copy stays as it is
     for (int y = 0; y < h; ++y) {
@@ -73,13 +90,16 @@ void GlowPicture(const Bitmap& source, Bitmap& result, std::int32_t divisor, pla
 
   const std::uint32_t keyBgr = platform::BlueOf(key) | (platform::GreenOf(key) << 8) | (platform::RedOf(key) << 16);
   // Darkness of the rows in the 5-row window (and the one entering), by row number mod 6.
-  std::array<std::vector<std::uint16_t>, 6> dark;
+  std::array<std::vector<std::uint16_t>, 6>& dark = work.dark;
   for (auto& r : dark) r.resize(n);
-  const std::vector<std::uint16_t> none(n, 0);
+  std::vector<std::uint16_t>& none = work.none;
+  none.assign(n, 0);
   // Column sums of the window's darkness, with two zero columns on each side.
-  std::vector<std::uint16_t> sums(n + 4, 0);
+  std::vector<std::uint16_t>& sums = work.sums;
+  sums.assign(n + 4, 0);
   std::uint16_t* const columns = sums.data() + 2;
-  std::vector<std::uint32_t> mean(n);
+  std::vector<std::uint32_t>& mean = work.mean;
+  mean.resize(n);
 
   for (int y = 0; y <= std::min(2, h - 1); ++y) {
     loops.darkness(pixels.row(y), n, keyBgr, dark[y].data());

@@ -44,25 +44,52 @@ bool samePixelBytes(const Bitmap& a, const Bitmap& b) {
   return std::equal(a.palette().begin(), a.palette().end(), b.palette().begin(), b.palette().end());
 }
 
-// Plain copy between pictures whose pixels have the same bytes: whole row pieces at once.
-// Within one picture the rows are walked from the side the copy moves towards, so no source row
-// is overwritten before it is read; memmove covers overlaps within a row.
-void copyRows(Bitmap& dst, Rect to, const Bitmap& src, Point from) {
+// The part of a 1:1 copy of `to` from `from` on that lies inside both pictures: offsets into
+// the rectangle and the size.
+struct OneToOne {
+  int skipX = 0, skipY = 0, width = 0, height = 0;
+};
+
+OneToOne clipOneToOne(const Bitmap& dst, Rect to, const Bitmap& src, Point from) {
   const pixels::Span1D dx = pixels::clip1D(to.x, to.width, dst.width());
   const pixels::Span1D dy = pixels::clip1D(to.y, to.height, dst.height());
   const pixels::Span1D sx = pixels::clip1D(std::int64_t{from.x} + dx.skip, dx.count, src.width());
   const pixels::Span1D sy = pixels::clip1D(std::int64_t{from.y} + dy.skip, dy.count, src.height());
-  if (sx.count == 0 || sy.count == 0) return;
-  const int skipX = dx.skip + sx.skip, skipY = dy.skip + sy.skip;
+  return {dx.skip + sx.skip, dy.skip + sy.skip, sx.count, sy.count};
+}
+
+// Plain copy between pictures whose pixels have the same bytes: whole row pieces at once.
+// Within one picture the rows are walked from the side the copy moves towards, so no source row
+// is overwritten before it is read; memmove covers overlaps within a row.
+void copyRows(Bitmap& dst, Rect to, const Bitmap& src, Point from) {
+  const OneToOne c = clipOneToOne(dst, to, src, from);
+  if (c.width == 0 || c.height == 0) return;
   const std::size_t bpp = static_cast<std::size_t>(dst.bytesPerPixel());
-  const std::size_t bytes = static_cast<std::size_t>(sx.count) * bpp;
+  const std::size_t bytes = static_cast<std::size_t>(c.width) * bpp;
   const bool bottomFirst = &src == &dst && std::int64_t{from.y} < to.y;
-  for (int n = 0; n < sy.count; ++n) {
-    const int j = bottomFirst ? sy.count - 1 - n : n;
-    std::uint8_t* out = dst.row(to.y + skipY + j) + static_cast<std::size_t>(to.x + skipX) * bpp;
-    const std::uint8_t* in = src.row(from.y + skipY + j) + static_cast<std::size_t>(from.x + skipX) * bpp;
+  for (int n = 0; n < c.height; ++n) {
+    const int j = bottomFirst ? c.height - 1 - n : n;
+    std::uint8_t* out = dst.row(to.y + c.skipY + j) + static_cast<std::size_t>(to.x + c.skipX) * bpp;
+    const std::uint8_t* in = src.row(from.y + c.skipY + j) + static_cast<std::size_t>(from.x + c.skipX) * bpp;
     std::memmove(out, in, bytes);
   }
+}
+
+// A 1:1 copy with a raster operation, or between layouts, from another picture: pixel by pixel
+// over the clipped rectangle, the same pixels a mapped blit of equal sizes gives, without its
+// per-call mapping tables (a display draws picture after picture this way).
+template <class ByteOp>
+void blitRows(Bitmap& dst, Rect to, const Bitmap& src, Point from, ByteOp byteOp) {
+  const OneToOne c = clipOneToOne(dst, to, src, from);
+  if (c.width == 0 || c.height == 0) return;
+  pixels::withAccess2(src, dst, [&](const auto& s, const auto& d) {
+    for (int j = 0; j < c.height; ++j) {
+      const Byte* in = src.row(from.y + c.skipY + j) + static_cast<std::size_t>(from.x + c.skipX) * s.kBytes;
+      Byte* out = dst.row(to.y + c.skipY + j) + static_cast<std::size_t>(to.x + c.skipX) * d.kBytes;
+      for (int i = 0; i < c.width; ++i, in += s.kBytes, out += d.kBytes)
+        d.store(out, apply(byteOp, s.load(in), d.load(out)));
+    }
+  });
 }
 
 }  // namespace
@@ -71,6 +98,11 @@ void blockCopy(Bitmap& dst, Rect to, const Bitmap& src, Point from, RasterOp op)
   if (op == RasterOp::SrcCopy && samePixelBytes(src, dst)) {
     if (dst.empty() || src.empty() || to.width <= 0 || to.height <= 0) return;
     copyRows(dst, to, src, from);
+    return;
+  }
+  if (&src != &dst) {
+    if (dst.empty() || src.empty() || to.width <= 0 || to.height <= 0) return;
+    withByteOp(op, [&](auto byteOp) { blitRows(dst, to, src, from, byteOp); });
     return;
   }
   const Rect source{from.x, from.y, to.width, to.height};
