@@ -30,8 +30,10 @@ struct ErrorManager {
 
 void emitMessage(j_common_ptr info, int level) {
   if (level >= 0) return;  // trace messages
-  // Data that ends early would be shown with the missing part grey: a truncated file is refused.
-  if (info->err->msg_code == JWRN_JPEG_EOF) errorExit(info);
+  // Data that ends before the picture is complete (the file ends, or a marker comes where the
+  // scan needed more data) would be shown with the missing part filled in: a truncated file is
+  // refused, and a few bytes cannot make a huge picture of nothing.
+  if (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER) errorExit(info);
   // Other warnings (corrupt but decodable data) leave the picture as the library makes it.
   ++info->err->num_warnings;
 }

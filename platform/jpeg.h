@@ -27,8 +27,9 @@ inline constexpr std::int64_t kJpegMaxFileBytes = std::int64_t{512} << 20;
 //    (255 - C)(255 - K) / 255 with C the ink of its channel, rounded; a file with an Adobe marker
 //    stores the inks inverted (255 no ink), as Adobe's programs write them, so there it is C K / 255.
 // Returns false and leaves `picture` untouched when the data is no JPEG libjpeg decodes (it
-// reports an error), ends before the picture is complete, has another number of components, or
-// has more than kJpegMaxPixels pixels (refused before anything is allocated for it).
+// reports an error), ends before the picture is complete (also where a marker cuts a scan's data
+// short), has another number of components, or has more than kJpegMaxPixels pixels (refused
+// before anything is allocated for it).
 bool decodeJpeg(std::span<const std::uint8_t> data, Bitmap& picture);
 
 // The whole contents of a regular file. nullopt when the name cannot be opened, names no regular

@@ -156,6 +156,9 @@ TEST_F(JpegTest, BadInputsKeepThePreviousPicture) {
   const Bytes good = jpeg_fixtures::encode({48, 40}, colourPixel);
   Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
   Bytes headerOnly(good.begin(), good.begin() + 200);
+  Bytes endedEarly = truncated;  // the data cut short by the end marker
+  endedEarly.push_back(0xFF);
+  endedEarly.push_back(0xD9);
   Bytes twelveBit = good;  // a sample precision this libjpeg does not decode: it reports an error
   for (std::size_t i = 2; i + 4 < twelveBit.size(); ++i)
     if (twelveBit[i] == 0xFF && twelveBit[i + 1] == 0xC0) {
@@ -179,6 +182,7 @@ TEST_F(JpegTest, BadInputsKeepThePreviousPicture) {
       {"not a JPEG", file("text.jpg", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0})},
       {"truncated in the data", file("half.jpg", truncated)},
       {"truncated in the header", file("header.jpg", headerOnly)},
+      {"ended early by the end marker", file("ended.jpg", endedEarly)},
       {"12-bit samples", file("twelve.jpg", twelveBit)},
       {"empty", file("empty.jpg", Bytes{})},
       {"a directory", dir},
