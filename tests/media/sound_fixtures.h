@@ -50,6 +50,12 @@ class ScopedTmpdir {
   std::optional<std::string> old_;
 };
 
+// True for a name made of the prefix, a unique part with no dot in it, and the extension.
+inline bool isTempName(const std::string& name, const std::string& prefix, const std::string& extension) {
+  return name.size() > prefix.size() + extension.size() && name.starts_with(prefix) && name.ends_with(extension) &&
+         name.find('.') == std::string::npos;
+}
+
 inline std::vector<std::uint8_t> readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -60,7 +59,7 @@ TEST_F(TempFileStreamTest, WritesTheWholeStreamToANewOwnerOnlyFileNamedPrefixUni
   const std::string path = Created.last().Text.str();
   EXPECT_EQ(fileName(), path);
   EXPECT_EQ(fs::path(path).parent_path(), fs::path(dir.path()));
-  EXPECT_TRUE(std::regex_match(fs::path(path).filename().string(), std::regex("tmp[^.]+mp3"))) << path;
+  EXPECT_TRUE(sound_fixtures::isTempName(fs::path(path).filename().string(), "tmp", "mp3")) << path;
   struct stat st {};
   ASSERT_EQ(::lstat(path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));

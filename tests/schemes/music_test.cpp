@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -135,7 +134,7 @@ TEST_F(MusicTest, TheBuiltInTrackStartsAboutASecondAfterBuildingFromATemporaryFi
 
   const std::string name = scheme->Tracks->last().Text.str();
   EXPECT_EQ(fs::path(name).parent_path(), fs::path(dir.path()));
-  EXPECT_TRUE(std::regex_match(fs::path(name).filename().string(), std::regex("tmp[^.]+mp3"))) << name;
+  EXPECT_TRUE(sound_fixtures::isTempName(fs::path(name).filename().string(), "tmp", "mp3")) << name;
   struct stat st {};
   ASSERT_EQ(::lstat(name.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
