@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,16 @@ std::string readFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// <prefix>, six letters or digits, <extension>.
+bool hasNameForm(const std::string& path, const std::string& prefix, const std::string& extension) {
+  const std::string name = fs::path(path).filename().string();
+  if (name.size() != prefix.size() + 6 + extension.size()) return false;
+  if (name.compare(0, prefix.size(), prefix) != 0 || name.compare(prefix.size() + 6, extension.size(), extension) != 0)
+    return false;
+  return std::all_of(name.begin() + static_cast<long>(prefix.size()), name.begin() + static_cast<long>(prefix.size() + 6),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 std::span<const std::uint8_t> bytes(const std::string& s) {
@@ -65,8 +76,7 @@ TEST_F(TempFilesTest, NameFolderContentsAndMode) {
   umask(oldMask);
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(fs::path(path).parent_path(), fs::path(dir_));
-  EXPECT_TRUE(std::regex_match(fs::path(path).filename().string(), std::regex("tmp[A-Za-z0-9]{6}mp3")))
-      << path;
+  EXPECT_TRUE(hasNameForm(path, "tmp", "mp3")) << path;
   EXPECT_EQ(readFile(path), "ID3 and more");
   struct stat st {};
   ASSERT_EQ(lstat(path.c_str(), &st), 0);
@@ -78,7 +88,7 @@ TEST_F(TempFilesTest, NameFolderContentsAndMode) {
   const std::string second = platform::createTempFile("tmp", "mp3", bytes(""));
   EXPECT_NE(second, path);
   const std::string bare = platform::createTempFile("", "", bytes("x"));
-  EXPECT_TRUE(std::regex_match(fs::path(bare).filename().string(), std::regex("[A-Za-z0-9]{6}"))) << bare;
+  EXPECT_TRUE(hasNameForm(bare, "", "")) << bare;
 }
 
 TEST_F(TempFilesTest, TempFolderFollowsTmpdir) {
