@@ -12,6 +12,6 @@ if [ ! -x "$exe" ]; then
   cmake --build "$build" --target mirelvaxto-display-memory
 fi
 QT_QPA_PLATFORM=offscreen "$exe" "$seconds" 10 | awk '
-  NR == 1 { print; next }
+  NR == 1 { print; fflush(); next }
   NR == 2 { first = $3 }
-  { printf "%s %s %s (%+d kB since 10 s)\n", $1, $2, $3, $3 - first }'
+  { printf "%s %s %s (%+d kB since 10 s)\n", $1, $2, $3, $3 - first; fflush() }'
