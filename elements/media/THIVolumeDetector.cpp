@@ -1,6 +1,8 @@
 #include "elements/media/THIVolumeDetector.h"
 
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "platform/stream.h"
@@ -16,6 +18,16 @@ constexpr std::size_t kChunkBytes = 4096;
 // Copies the stream from its position to its end into out.
 void copyRest(platform::Stream& from, platform::Stream& out, std::array<std::uint8_t, kChunkBytes>& chunk) {
   while (const std::size_t n = from.read(chunk.data(), chunk.size())) out.write(chunk.data(), n);
+}
+
+// True when some sample of the 16 at p has a magnitude above level. Written without an early exit
+// so that the compiler makes it a few vector instructions.
+bool anyLoud16(const std::uint8_t* p, std::int32_t level) {
+  std::int16_t samples[16];
+  std::memcpy(samples, p, sizeof samples);  // little-endian, as the samples are stored
+  int loud = 0;
+  for (const std::int16_t s : samples) loud |= std::abs(static_cast<std::int32_t>(s)) > level;
+  return loud != 0;
 }
 
 }  // namespace
@@ -50,6 +62,13 @@ void THIVolumeDetector::doAnalyse(TData& value, std::uint16_t) {
 
 std::size_t THIVolumeDetector::scan(const std::uint8_t* bytes, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
+    // Sixteen quiet samples change nothing while no disturbance is active, and only the quiet run
+    // while one is (when they cannot complete it): skip them at once.
+    if (i % 16 == 0 && i + 16 <= n && (!Active || Run < EndCount - 16) && !anyLoud16(bytes + 2 * i, Level)) {
+      if (Active) Run += 16;
+      i += 15;
+      continue;
+    }
     const std::int32_t s = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     const std::int32_t m = s < 0 ? -s : s;
     if (m > Level) {
