@@ -173,7 +173,7 @@ TEST_F(AudioTest, CutOrVanishingFilesPlayWhatIsThereAndEndQuietly) {
   std::filesystem::remove(dir + "/deleted.wav");
   ASSERT_EQ(truncate((dir + "/shrunk.wav").c_str(), 100), 0);
 
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
   while ((ends[0] + ends[1] + ends[2]) < 3 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(5ms);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ends[i], 1) << names[i];

@@ -134,8 +134,10 @@ TEST_F(AudioOutputTest, BuiltInTrackPlaysAsFfmpegDecodesIt) {
   const audio::StreamId stream = audio::createFileStream(path);
   ASSERT_NE(stream, 0u) << audio::lastError();
   std::this_thread::sleep_for(300ms);  // the decoder fills its ring meanwhile
+  const std::size_t start = outputBytes();
   audio::play(stream, false);
-  std::this_thread::sleep_for(1500ms);
+  // A second and a half of sound at the device's pace, however long a loaded machine takes.
+  waitFor([&] { return outputBytes() >= start + 66150 * 4; }, 15s);
   audio::freeStream(stream);
   audio::shutdown();
 
@@ -198,7 +200,7 @@ TEST_F(AudioOutputTest, TwoStreamsAreSummedAndClipped) {
   audio::play(sa, false);
   audio::play(sb, false);
   audio::startOutput();
-  ASSERT_TRUE(waitFor([&] { return ended == 2; }, 5s));
+  ASSERT_TRUE(waitFor([&] { return ended == 2; }, 15s));
   std::this_thread::sleep_for(100ms);
   audio::shutdown();
 
@@ -233,7 +235,7 @@ TEST_F(AudioOutputTest, EndSyncFiresOnceAfterTheLastFrameAndAgainAfterARestart) 
   EXPECT_EQ(audio::setEndSync(stream + 100, [] {}), 0u);
 
   audio::play(stream, false);
-  ASSERT_TRUE(waitFor([&] { return ends == 1; }, 3s));
+  ASSERT_TRUE(waitFor([&] { return ends == 1; }, 15s));
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(ends, 1);
   // At its end the stream stays silent; continuing it does not start it again.
@@ -242,7 +244,7 @@ TEST_F(AudioOutputTest, EndSyncFiresOnceAfterTheLastFrameAndAgainAfterARestart) 
   EXPECT_EQ(ends, 1);
 
   audio::play(stream, true);  // from the beginning: it ends once more
-  ASSERT_TRUE(waitFor([&] { return ends == 2; }, 3s));
+  ASSERT_TRUE(waitFor([&] { return ends == 2; }, 15s));
   std::this_thread::sleep_for(100ms);
   audio::shutdown();
   EXPECT_EQ(ends, 2);
@@ -282,9 +284,13 @@ TEST_F(AudioOutputTest, PushedFramesPlayInOrderAndTheRingIsBounded) {
     }
   });
   producer.join();
-  std::this_thread::sleep_for(1000ms);
+  // The rest plays at the device's pace; a loaded machine may take longer than the sound lasts.
+  waitFor([&] { return trimmed(test_support::readSamples(disk_.output())).size() >= frames.size(); }, 10s);
   audio::shutdown();
-  EXPECT_EQ(trimmed(test_support::readSamples(disk_.output())), frames);
+  const std::vector<std::int16_t> out = trimmed(test_support::readSamples(disk_.output()));
+  ASSERT_EQ(out.size(), frames.size());
+  const auto [o, f] = std::mismatch(out.begin(), out.end(), frames.begin());
+  EXPECT_EQ(o, out.end()) << "differs from sample " << (o - out.begin());
 }
 
 TEST(AudioRecording, BlocksArriveInOrderOnTheCaptureThread) {
