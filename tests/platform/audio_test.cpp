@@ -161,6 +161,9 @@ TEST_F(AudioTest, CutOrVanishingFilesPlayWhatIsThereAndEndQuietly) {
   ASSERT_TRUE(test_support::writeFile(dir + "/shrunk.wav", wav));
 
   std::atomic<int> ends[3] = {0, 0, 0};
+  struct AudioShutdown {  // before ends goes, should the test end early
+    ~AudioShutdown() { audio::shutdown(); }
+  } const stopAudio;
   audio::StreamId streams[3];
   const char* names[3] = {"cut.wav", "deleted.wav", "shrunk.wav"};
   for (int i = 0; i < 3; ++i) {

@@ -26,6 +26,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Shuts the module down when a test ends early: declared after the variables the callbacks use,
+// it goes before them, so no callback runs on a variable that has gone.
+struct AudioShutdown {
+  ~AudioShutdown() { audio::shutdown(); }
+};
+
 bool waitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!pred()) {
@@ -194,6 +200,7 @@ TEST_F(AudioOutputTest, TwoStreamsAreSummedAndClipped) {
   ASSERT_NE(sa, 0u);
   ASSERT_NE(sb, 0u);
   std::atomic<int> ended{0};
+  const AudioShutdown stopAudio;
   audio::setEndSync(sa, [&] { ++ended; });
   audio::setEndSync(sb, [&] { ++ended; });
   std::this_thread::sleep_for(200ms);
@@ -224,6 +231,7 @@ TEST_F(AudioOutputTest, EndSyncFiresOnceAfterTheLastFrameAndAgainAfterARestart) 
   std::atomic<int> ends{0};
   std::atomic<int> removedEnds{0};
   std::atomic<bool> onMainThread{false};
+  const AudioShutdown stopAudio;
   const auto main = std::this_thread::get_id();
   EXPECT_NE(audio::setEndSync(stream, [&] {
               ++ends;
@@ -307,6 +315,7 @@ TEST(AudioRecording, BlocksArriveInOrderOnTheCaptureThread) {
   bool offMain = true;
   int callsAfterStop = 0;
   bool stopped = false;
+  const AudioShutdown stopAudio;
   const auto main = std::this_thread::get_id();
   const std::size_t wanted = spoken.size() * 2;
   EXPECT_NE(audio::startRecording(44100, 1, [&](std::span<const std::uint8_t> block) {
