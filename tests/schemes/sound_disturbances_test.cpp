@@ -108,20 +108,28 @@ TEST_F(SoundDisturbancesTest, NothingLeavesTheContainerOnTheWorkerAndQuietChange
 }
 
 TEST_F(SoundDisturbancesTest, AnEndWithinTheHandOffsPauseIsDropped) {
-  DisturbanceScheme s;
-  s.feed(pcm({{9000, 1}}));
-  s.feed(pcm({{0, 100}, {-32768, 1}}));  // the first ends; the most negative sample starts another
-  s.feed(pcm({{0, 100}}));               // which ends while the first hand-off still sleeps
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return s.Frames->count() == 1; }, 5s));
-  ASSERT_TRUE(s.waitIdle());
-  test_support::runLoopFor(50ms);
-  EXPECT_EQ(s.CountText->shown(), std::vector<std::string>{"str 1"});
-  EXPECT_EQ(s.Frames->count(), 1u);
-  // The next one after the pause counts again.
-  s.feed(pcm({{9000, 1}}));
-  s.feed(pcm({{0, 100}}));
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return s.Frames->count() == 2; }, 5s));
-  EXPECT_EQ(s.CountText->last().Text.str(), "2");
+  // The second end must come within the 5 ms pause; a stalled test thread (a loaded machine, a
+  // sanitizer) may miss it, and then the round is tried again.
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    DisturbanceScheme s;
+    s.feed(pcm({{9000, 1}}));
+    const auto firstEnd = std::chrono::steady_clock::now();
+    s.feed(pcm({{0, 100}, {-32768, 1}}));  // the first ends; the most negative sample starts another
+    s.feed(pcm({{0, 100}}));               // which ends while the first hand-off still sleeps
+    if (std::chrono::steady_clock::now() - firstEnd > 3ms) continue;
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return s.Frames->count() == 1; }, 5s));
+    ASSERT_TRUE(s.waitIdle());
+    test_support::runLoopFor(50ms);
+    EXPECT_EQ(s.CountText->shown(), std::vector<std::string>{"str 1"});
+    EXPECT_EQ(s.Frames->count(), 1u);
+    // The next one after the pause counts again.
+    s.feed(pcm({{9000, 1}}));
+    s.feed(pcm({{0, 100}}));
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return s.Frames->count() == 2; }, 5s));
+    EXPECT_EQ(s.CountText->last().Text.str(), "2");
+    return;
+  }
+  FAIL() << "no attempt fed the two ends within 3 ms";
 }
 
 TEST_F(SoundDisturbancesTest, QueuedEventsOfAGoneContainerAreDropped) {
