@@ -31,10 +31,9 @@ bool isMainThread() {
 }
 
 #ifndef NDEBUG
-void assertMainThread(std::source_location where) {
+void assertMainThread(CallSite where) {
   if (!QCoreApplication::instance() || isMainThread()) return;
-  std::fprintf(stderr, "%s:%u: %s runs off the main thread\n", where.file_name(),
-               static_cast<unsigned>(where.line()), where.function_name());
+  std::fprintf(stderr, "%s:%u: %s runs off the main thread\n", where.file, where.line, where.function);
   std::abort();
 }
 #endif

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -41,12 +40,12 @@ struct Window::Impl {
   std::function<void()> onClick;
 
   // The widget, for an operation that touches it: main thread only (checked in debug builds).
-  QWidget* qt(std::source_location where = std::source_location::current()) const {
+  QWidget* qt(CallSite where = CallSite::current()) const {
     assertMainThread(where);
     return widget.data();
   }
   template <class W>
-  W* qtAs(std::source_location where = std::source_location::current()) const {
+  W* qtAs(CallSite where = CallSite::current()) const {
     return static_cast<W*>(qt(where));
   }
 
