@@ -13,6 +13,7 @@
 #include "runtime/runtime.h"
 #include "tests/media/tag_fixtures.h"
 #include "tests/support/probes.h"
+#include "tests/support/scoped_resources.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ TEST_F(Mp3InfoTest, SecondReadReplacesTheFirst) {
 }
 
 TEST_F(Mp3InfoTest, TheBuiltInTrackNamesItsTitleAndArtist) {
-  platform::installResources(resources::embeddedResources());
+  const test_support::ScopedResources embedded(resources::embeddedResources());
   const auto track = platform::findResource("STREAM0", platform::kResourceData);
   ASSERT_FALSE(track.empty());
   const Items items = readFile(reader, dir.file("track.mp3", Bytes(track.begin(), track.end())));

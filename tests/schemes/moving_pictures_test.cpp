@@ -11,12 +11,12 @@
 #include "platform/bitmap.h"
 #include "platform/bitmap_resource.h"
 #include "platform/form.h"
-#include "platform/resources.h"
 #include "platform/window.h"
 #include "resources/embedded.h"
 #include "runtime/runtime.h"
 #include "schemes/moving_pictures.h"
 #include "tests/support/probes.h"
+#include "tests/support/scoped_resources.h"
 
 namespace {
 
@@ -30,8 +30,10 @@ enum Data { kOn, kWidth, kHeight, kStep, kTarget, kAreaW, kAreaH, kRotation, kDa
 
 class PicturesScheme : public TScheme {
  public:
-  PicturesScheme(int areaWidth, int areaHeight) {
-    platform::installResources(resources::embeddedResources());
+  // First member: the pictures load from the table while the scheme is built.
+  test_support::ScopedResources Embedded;
+
+  PicturesScheme(int areaWidth, int areaHeight) : Embedded(resources::embeddedResources()) {
     Target = std::make_unique<platform::Form>();
     Target->setBorderStyle(0);
     Target->setSize(areaWidth, areaHeight);
