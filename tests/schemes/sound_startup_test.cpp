@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "elements/flow/THIHub.h"
+#include "elements/flow/THIMessage.h"
 #include "elements/media/THIBASS_Init.h"
 #include "elements/media/THIBASS_RecordCenter.h"
 #include "elements/media/THIBASS_Version.h"
 #include "platform/audio.h"
+#include "platform/dialogs.h"
 #include "resources/embedded.h"
 #include "runtime/runtime.h"
 #include "schemes/music.h"
@@ -47,17 +50,37 @@ class SoundStartScheme : public TScheme {
     Sound = make<THIMultiElementEx>(nullptr, this, 0, 2, 0);
     Music = make<THIMultiElementEx>(nullptr, this, 0, 1, 0);
 
+    InitErrorMessage = errorBox("Error BASS initialization");
+    VersionErrorMessage = errorBox("Incorrect version of BASS library ");
+    RecordErrorMessage = errorBox("InitRecord failed!");
+
+    // Each failure shows its box, as the control window wires it; the recorders watch beside them.
     AudioInit->onInit = to<&THIBASS_Version::doCheck>(Version);
-    AudioInit->onError = probes::toRecorder(InitError);
+    AudioInit->onError = toBoxAnd(InitErrorMessage, InitError);
     Version->onMatch = to<&THIBASS_RecordCenter::doInit>(RecordInit);
-    Version->onMismatch = probes::toRecorder(Mismatch);
-    RecordInit->onError = probes::toRecorder(RecordError);
+    Version->onMismatch = toBoxAnd(VersionErrorMessage, Mismatch);
+    RecordInit->onError = toBoxAnd(RecordErrorMessage, RecordError);
     RecordInit->onInit = to<&THIMultiElementEx::doCall>(Sound, 0);
     Sound->onEvent[0] = probes::toRecorder(Counter);
     Sound->onEvent[1] = probes::toRecorder(Frames);
     Music->onEvent[0] = probes::toRecorder(Tracks);
     Sound->setFactory(MultiFactory<TClassMultiElementEx_1FD8630>);
     Music->setFactory(MultiFactory<TClassMultiElementEx_1FD8790>);
+  }
+  THIMessage* errorBox(const char* text) {
+    THIMessage* box = make<THIMessage>();
+    box->FText = text;
+    box->FTitle = "Error";
+    box->Buttons = 0;
+    box->Icon = 1;
+    return box;
+  }
+  TEventLink toBoxAnd(THIMessage* box, Recorder* watcher) {
+    THIHub* hub = make<THIHub>();
+    hub->setOutputs(2);
+    hub->onOut[0] = probes::toRecorder(watcher);
+    hub->onOut[1] = to<&THIMessage::doShow>(box);
+    return to<&THIHub::doFanOut>(hub, 0);
   }
   // The control window's start event.
   void start() { probes::send<&THIBASS_Init::doInit>(*AudioInit, TData{}); }
@@ -67,6 +90,7 @@ class SoundStartScheme : public TScheme {
   THIBASS_Init* AudioInit;
   THIBASS_Version* Version;
   THIBASS_RecordCenter* RecordInit;
+  THIMessage *InitErrorMessage, *VersionErrorMessage, *RecordErrorMessage;
   Recorder *InitError, *Mismatch, *RecordError, *Counter, *Frames, *Tracks;
   THIMultiElementEx* Sound;
   THIMultiElementEx* Music;
@@ -91,6 +115,16 @@ class SoundStartTest : public probes::GateTest {
     unsetenv("MIRELVAXTO_RECORDING_DEVICE");
     GateTest::TearDown();
   }
+  // The message boxes shown so far: each as text and title.
+  static std::vector<std::pair<std::string, std::string>> boxes() {
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (const platform::MessageBoxRequest& r : test_support::scriptedDialogs().messageBoxes()) {
+      EXPECT_EQ(r.icon, platform::MessageIcon::Error);
+      EXPECT_EQ(r.buttons, platform::MessageButtons::Ok);
+      shown.emplace_back(r.text, r.caption);
+    }
+    return shown;
+  }
   bool outputHasSound() {
     for (std::int16_t s : test_support::readSamples(disk.output()))
       if (s != 0) return true;
@@ -110,6 +144,7 @@ TEST_F(SoundStartTest, WithBothDevicesTheMusicPlaysAndTheInputIsCounted) {
   EXPECT_EQ(scheme->Order[0], "count");
   EXPECT_EQ(scheme->Counter->Calls[0].value.Text.str(), "1");
   EXPECT_NE(scheme->music()->TrackStream->Handle, 0u);
+  EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(SoundStartTest, ARecordingDeviceThatCannotOpenStillListensAndLeavesTheMusicPlaying) {
@@ -117,6 +152,8 @@ TEST_F(SoundStartTest, ARecordingDeviceThatCannotOpenStillListensAndLeavesTheMus
   scheme = std::make_unique<SoundStartScheme>();
   scheme->start();
   EXPECT_EQ(scheme->Order, Journal{"record error"});
+  using Box = std::pair<std::string, std::string>;
+  EXPECT_EQ(boxes(), std::vector<Box>{Box("InitRecord failed!", "Error")});
   EXPECT_EQ(scheme->RecordError->ints(), std::vector<std::int32_t>{audio::kErrorDevice});
   ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->Tracks->count() == 1; }, 5s));
   test_support::runLoopFor(1s);
@@ -130,6 +167,8 @@ TEST_F(SoundStartTest, AnOutputThatCannotOpenLeavesEverythingElseSilent) {
   scheme = std::make_unique<SoundStartScheme>();
   scheme->start();
   EXPECT_EQ(scheme->Order, Journal{"init error"});
+  using Box = std::pair<std::string, std::string>;
+  EXPECT_EQ(boxes(), std::vector<Box>{Box("Error BASS initialization", "Error")}) << "exactly one box";
   EXPECT_EQ(scheme->InitError->ints(), std::vector<std::int32_t>{audio::kErrorDriver});
   // The music still writes its file and names it, but no stream can be made: nothing plays.
   ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->Tracks->count() == 1; }, 5s));
@@ -137,6 +176,7 @@ TEST_F(SoundStartTest, AnOutputThatCannotOpenLeavesEverythingElseSilent) {
   test_support::runLoopFor(300ms);
   EXPECT_EQ(scheme->Counter->count(), 0u);
   EXPECT_EQ(scheme->Order, (Journal{"init error", "track"}));
+  EXPECT_EQ(boxes().size(), 1u);
 }
 
 }  // namespace
