@@ -92,6 +92,22 @@ void blitRows(Bitmap& dst, Rect to, const Bitmap& src, Point from, ByteOp byteOp
   });
 }
 
+// A plain 1:1 copy of 24-bit pixels onto a device picture (a filtered picture drawn on a
+// window): each pixel's three bytes, then the fourth byte set as every device pixel has it.
+void widenRows(Bitmap& dst, Rect to, const Bitmap& src, Point from) {
+  const OneToOne c = clipOneToOne(dst, to, src, from);
+  for (int j = 0; j < c.height; ++j) {
+    const Byte* in = src.row(from.y + c.skipY + j) + static_cast<std::size_t>(from.x + c.skipX) * 3;
+    Byte* out = dst.row(to.y + c.skipY + j) + static_cast<std::size_t>(to.x + c.skipX) * 4;
+    for (int i = 0; i < c.width; ++i, in += 3, out += 4) {
+      out[0] = in[0];
+      out[1] = in[1];
+      out[2] = in[2];
+      out[3] = 0xFF;
+    }
+  }
+}
+
 }  // namespace
 
 void blockCopy(Bitmap& dst, Rect to, const Bitmap& src, Point from, RasterOp op) {
@@ -102,6 +118,10 @@ void blockCopy(Bitmap& dst, Rect to, const Bitmap& src, Point from, RasterOp op)
   }
   if (&src != &dst) {
     if (dst.empty() || src.empty() || to.width <= 0 || to.height <= 0) return;
+    if (op == RasterOp::SrcCopy && src.format() == PixelFormat::Bgr24 && dst.format() == PixelFormat::Device) {
+      widenRows(dst, to, src, from);
+      return;
+    }
     withByteOp(op, [&](auto byteOp) { blitRows(dst, to, src, from, byteOp); });
     return;
   }
