@@ -265,7 +265,9 @@ bool RotatePicture(const Bitmap& source, double angle, Color back, Bitmap& resul
   const double a = NormaliseAngle(angle);
   switch (NearestInteger(a)) {
     case 0:
-      result = source.converted(PixelFormat::Bgr24);
+      // Copied into the result's own store, which is reused when large enough.
+      result = source;
+      result.convert(PixelFormat::Bgr24);
       return true;
     case 90: return quarterTurns(source, 1, result);
     case 180: return quarterTurns(source, 2, result);

@@ -17,7 +17,11 @@ void THIImg_Copy::doCopy(TData& value, std::uint16_t) {
   const platform::Bitmap* source = ReadBitmap(value, Source, nullptr);
   if (!source || source->empty()) return;
   const Rectangle r = readRectangle(value);
-  std::unique_ptr<platform::Bitmap> retired = FResult.renew(r.width, r.height, source);
+  // A rectangle inside the source is copied over every pixel; one reaching outside keeps black
+  // where it does.
+  const bool inside = r.x >= 0 && r.y >= 0 && r.width <= source->width() - r.x && r.height <= source->height() - r.y;
+  std::unique_ptr<platform::Bitmap> retired =
+      FResult.renew(r.width, r.height, source, inside ? ResultPicture::Fill::None : ResultPicture::Fill::Black);
   platform::Bitmap& result = *FResult.get();
   if (result.empty()) return;
   platform::blockCopy(result, platform::Rect{0, 0, result.width(), result.height()}, *source,

@@ -61,8 +61,8 @@ class DisplayAllocationTest : public probes::GateTest {};
 
 // Each setting of the path's switches, warmed by a few frames, then counted over many. The
 // window system's painting between frames is not part of the path and runs outside the count.
-// The moving pictures are drawn unturned: a turn that comes round to 0 degrees still makes a new
-// picture of the unturned one, once per full turn.
+// The first case runs the moving pictures through more than a whole turn before it counts, so
+// every turned size has been met.
 TEST_F(DisplayAllocationTest, WarmFramesAllocateNothing) {
   struct Case {
     const char* name;
@@ -87,7 +87,6 @@ TEST_F(DisplayAllocationTest, WarmFramesAllocateNothing) {
   for (const Case& c : cases) {
     for (int i = 0; i < frame_path::kPointCount; ++i)
       path.set(static_cast<frame_path::Point>(i), frame_path::kDefaults[static_cast<std::size_t>(i)]);
-    path.set(frame_path::kRotationOn, 0);
     for (const auto& [point, value] : c.settings) path.set(point, value);
     for (int i = 0; i < 3; ++i) path.frame();
     long allocations = 0;
