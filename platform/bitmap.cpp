@@ -1,7 +1,6 @@
 #include "platform/bitmap.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -46,11 +45,6 @@ void fillBlack(std::uint8_t* bytes, std::size_t size, PixelFormat format) {
   static constexpr std::uint8_t kBlack[4] = {0, 0, 0, 0xFF};
   for (std::size_t i = 0; i + 4 <= size; i += 4) std::memcpy(bytes + i, kBlack, 4);
 }
-
-// The blue, green and red bytes of a 4-byte pixel read as a word (the pixel loops read and
-// write pixels as little-endian words).
-static_assert(std::endian::native == std::endian::little);
-constexpr std::uint32_t readBgr(std::uint32_t pixel) { return pixel & 0x00FFFFFFu; }
 
 // Writes every pixel of from into to (same size), through the common pixel form.
 void convertPixels(const Bitmap& from, Bitmap& to) {
@@ -281,16 +275,8 @@ bool Bitmap::convertInPlace(PixelFormat format) {
     for (int y = 0; y < rows; ++y) {
       const std::uint8_t* in = base + static_cast<std::size_t>(y) * oldStride;
       std::uint8_t* out = base + static_cast<std::size_t>(y) * newStride;
-      std::size_t x = 0;
-      // Four pixels (16 bytes) read before their 12 bytes are written, as three words.
-      for (; x + 4 <= w; x += 4) {
-        std::uint32_t p[4];
-        std::memcpy(p, in + 4 * x, 16);
-        const std::uint32_t q[3] = {readBgr(p[0]) | p[1] << 24, readBgr(p[1]) >> 8 | p[2] << 16,
-                                    readBgr(p[2]) >> 16 | p[3] << 8};
-        std::memcpy(out + 3 * x, q, 12);
-      }
-      for (; x < w; ++x) {
+      // Byte by byte: the compiler vectorises this better than word packing (measured).
+      for (std::size_t x = 0; x < w; ++x) {
         const std::uint8_t b = in[4 * x], g = in[4 * x + 1], r = in[4 * x + 2];
         out[3 * x] = b;
         out[3 * x + 1] = g;
