@@ -12,22 +12,8 @@
 #include "elements/media/THIVolumeDetector.h"
 #include "runtime/buffer_stream.h"
 #include "runtime/runtime.h"
+#include "tests/support/counting_new.h"
 #include "tests/support/probes.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// Not inlined: seen through, a free() of what a new-expression returned reads to the compiler as
-// a mismatched pair, although the replaced operator new allocates with malloc.
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -78,17 +64,19 @@ TEST(VolumeDetectorAllocation, BlocksOfAnyKindAllocateNothingOnceWarm) {
   for (const auto& b : kinds) feed(b);  // warm: the block stream has its room
   reader.Sounds = 0;
 
-  g_allocations = 0;
-  g_counting = true;
-  for (int round = 0; round < 20; ++round) {
-    for (const auto& b : kinds) feed(b);  // two disturbances end
-    feed(start);
-    for (int i = 0; i < 50; ++i) feed(loud);
-    feed(quiet);  // and a third
+  long allocations = 0;
+  {
+    const counting_new::Counting counting;
+    for (int round = 0; round < 20; ++round) {
+      for (const auto& b : kinds) feed(b);  // two disturbances end
+      feed(start);
+      for (int i = 0; i < 50; ++i) feed(loud);
+      feed(quiet);  // and a third
+    }
+    allocations = counting.count();
   }
-  g_counting = false;
   CloseGate();
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(allocations, 0);
   EXPECT_EQ(reader.Sounds, 40 + 20);
   EXPECT_EQ(detector.Capture.size(), 0);
 }

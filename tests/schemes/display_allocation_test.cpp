@@ -15,32 +15,10 @@
 #include "tests/support/frame_path.h"
 #include "tests/support/probes.h"
 #include "tests/support/test_support.h"
+#include "tests/support/counting_new.h"
 
 namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-struct Counting {
-  Counting() {
-    g_allocations = 0;
-    g_counting = true;
-  }
-  ~Counting() { g_counting = false; }
-  long count() const { return g_allocations.load(); }
-};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// Not inlined: seen through, a free() of what a new-expression returned reads to the compiler as
-// a mismatched pair, although the replaced operator new allocates with malloc.
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
+using counting_new::Counting;
 
 using namespace std::chrono_literals;
 using frame_path::FramePath;
