@@ -1,25 +1,18 @@
 // The still picture element on arbitrary bytes: loaded as a file (an in-memory file reached by
 // its /proc path), then sent. Whatever comes must be a whole picture of a format and size the
 // decoder makes; bytes that do not decode leave the previous input's picture.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "elements/media/THIJpeg.h"
+#include "fuzz/memory_file.h"
 #include "platform/bitmap.h"
 #include "platform/jpeg.h"
 #include "runtime/runtime.h"
 
 namespace {
 
-// One in-memory file for the whole run, rewritten for every input.
-int memoryFile() {
-  static const int fd = memfd_create("jpeg-input", MFD_CLOEXEC);
-  return fd;
-}
 
 // Receives the sent picture and checks it is whole.
 class Check : public TElement {
@@ -51,18 +44,13 @@ bool haveGuiApplication() { return false; }
 }  // namespace platform
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const int fd = memoryFile();
-  if (fd < 0 || ftruncate(fd, 0) != 0) return 0;
-  for (std::size_t done = 0; done < size;) {
-    const ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-    if (n <= 0) return 0;
-    done += static_cast<std::size_t>(n);
-  }
+  const int fd = fuzz_support::memoryFileHolding(data, size);
+  if (fd < 0) return 0;
   OpenGate();
   static THIJpeg jpeg;
   static Check check;
   jpeg.onPicture = to<&Check::doPicture>(&check);
-  TData name = TextData("/proc/self/fd/" + std::to_string(fd));
+  TData name = TextData(fuzz_support::memoryFileName(fd));
   FireEvent(to<&THIJpeg::doLoadFile>(&jpeg), name);
   TData none;
   FireEvent(to<&THIJpeg::doSendPicture>(&jpeg), none);

@@ -1,25 +1,15 @@
 // Writes the seed inputs of the JPEG load fuzzer into a folder: small baseline, progressive,
 // arithmetic-coded and restart-marked files in greyscale, colour (both chroma sizes), CMYK and
 // YCCK, one with an orientation tag, and a few cut short.
-#include <cstdio>
-#include <fstream>
-#include <string>
-
+#include "fuzz/seed_folder.h"
 #include "tests/media/jpeg_fixtures.h"
 
 using namespace jpeg_fixtures;
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string dir = argv[1];
-  int n = 0;
-  auto save = [&](const Bytes& b) {
-    std::ofstream(dir + "/seed" + std::to_string(n++), std::ios::binary)
-        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-  };
+  fuzz_support::SeedFolder folder;
+  if (!folder.open(argc, argv)) return 2;
+  auto save = [&](const Bytes& b) { folder.save(b); };
   auto pattern = [](int x, int y, std::uint8_t* s, int components) {
     for (int c = 0; c < components; ++c) s[c] = static_cast<std::uint8_t>(x * (5 + c) + y * (3 - c) + ((x ^ y) & 4) * 20);
   };

@@ -1,24 +1,14 @@
 // Writes the seed inputs of the tag reader fuzzer into a folder: ID3v1 tails, ID3v2 tags of every
 // version and text encoding, both together, and a tag whose sizes lie.
-#include <cstdio>
-#include <fstream>
-#include <string>
-
+#include "fuzz/seed_folder.h"
 #include "tests/media/tag_fixtures.h"
 
 using namespace tag_fixtures;
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string dir = argv[1];
-  int n = 0;
-  auto save = [&](const Bytes& b) {
-    std::ofstream(dir + "/seed" + std::to_string(n++), std::ios::binary)
-        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-  };
+  fuzz_support::SeedFolder folder;
+  if (!folder.open(argc, argv)) return 2;
+  auto save = [&](const Bytes& b) { folder.save(b); };
   save(id3v1("Song", "Band", "Album", "1999", "Comment", 12));
   for (int version : {2, 3, 4}) {
     for (Encoding e : {Encoding::Latin1, Encoding::Utf16Bom, Encoding::Utf16Be, Encoding::Utf8}) {
