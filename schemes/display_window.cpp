@@ -22,17 +22,7 @@ enum : std::uint16_t {
 };
 
 // The points of the moving pictures container.
-enum : std::uint16_t {
-  kMovingPicturesOn = 0,
-  kMovingPictureWidth = 1,
-  kMovingPictureHeight = 2,
-  kMovingPicturesStep = 3,
-  kMovingTargetWindow = 4,
-  kMovingAreaWidth = 5,
-  kMovingAreaHeight = 6,
-  kMovingRotationOn = 7,
-  kMovingDataCount = 8,
-};
+using Moving = TClassMultiElementEx_1FDB0D0;
 
 // The points of the tag display container.
 enum : std::uint16_t {
@@ -137,7 +127,7 @@ TClassChildFormEx_1FD9970::TClassChildFormEx_1FD9970(THIMultiElementEx* containe
   DrawHub = makeHub(make<THIHub>(), 1);
 
   TagShow = make<THIMultiElementEx>(form, this, 0, kTagEventCount, kTagDataCount);
-  MovingPictures = make<THIMultiElementEx>(form, this, 0, 1, kMovingDataCount);
+  MovingPictures = make<THIMultiElementEx>(form, this, 0, 1, Moving::kDataCount);
 
   LowerTag = make<ThiGLabel>(form);
   setTagLabel(LowerTag, 80, 0x00FFFFFF);  // white
@@ -192,14 +182,14 @@ TClassChildFormEx_1FD9970::TClassChildFormEx_1FD9970(THIMultiElementEx* containe
   PictureDraw->X = to<&THIEditMultiEx::Get>(Face, kPictureX);
   PictureDraw->Y = to<&THIEditMultiEx::Get>(Face, kPictureY);
   PictureDraw->onDraw = to<&THIMultiElementEx::doCall>(MovingPictures, 0);
-  MovingPictures->Data[kMovingPicturesOn] = to<&THIEditMultiEx::Get>(Face, kPicturesOn);
-  MovingPictures->Data[kMovingPictureWidth] = to<&THIEditMultiEx::Get>(Face, kPicturesHeight);
-  MovingPictures->Data[kMovingPictureHeight] = to<&THIEditMultiEx::Get>(Face, kPicturesWidth);
-  MovingPictures->Data[kMovingPicturesStep] = to<&THIEditMultiEx::Get>(Face, kPicturesStep);
-  MovingPictures->Data[kMovingTargetWindow] = to<&THIWin::Handle>(Screen);
-  MovingPictures->Data[kMovingAreaWidth] = to<&THIWin::Width>(DisplayForm);
-  MovingPictures->Data[kMovingAreaHeight] = to<&THIWin::Height>(DisplayForm);
-  MovingPictures->Data[kMovingRotationOn] = to<&THIEditMultiEx::Get>(Face, kRotationOn);
+  MovingPictures->Data[Moving::kPicturesOn] = to<&THIEditMultiEx::Get>(Face, kPicturesOn);
+  MovingPictures->Data[Moving::kPictureWidth] = to<&THIEditMultiEx::Get>(Face, kPicturesHeight);
+  MovingPictures->Data[Moving::kPictureHeight] = to<&THIEditMultiEx::Get>(Face, kPicturesWidth);
+  MovingPictures->Data[Moving::kPicturesStep] = to<&THIEditMultiEx::Get>(Face, kPicturesStep);
+  MovingPictures->Data[Moving::kTargetWindow] = to<&THIWin::Handle>(Screen);
+  MovingPictures->Data[Moving::kAreaWidth] = to<&THIWin::Width>(DisplayForm);
+  MovingPictures->Data[Moving::kAreaHeight] = to<&THIWin::Height>(DisplayForm);
+  MovingPictures->Data[Moving::kRotationOn] = to<&THIEditMultiEx::Get>(Face, kRotationOn);
   MovingPictures->onEvent[0] = to<&THIMultiElementEx::doCall>(TagShow, kTagStep);
 
   // The tag labels.

@@ -3,18 +3,6 @@
 #include "platform/window.h"
 
 namespace {
-// The container's data points.
-enum : std::uint16_t {
-  kPicturesOn = 0,
-  kPictureWidth = 1,
-  kPictureHeight = 2,
-  kPicturesStep = 3,
-  kTargetWindow = 4,
-  kAreaWidth = 5,
-  kAreaHeight = 6,
-  kRotationOn = 7,
-};
-
 THIHub* makeHub(THIHub* hub, std::uint8_t outputs) {
   hub->setOutputs(outputs);
   return hub;

@@ -30,6 +30,19 @@ class TClassMultiElementEx_1FDB0D0 : public TClassMultiBase {
  public:
   TClassMultiElementEx_1FDB0D0(THIMultiElementEx* container, platform::Window* parent, TScheme* owner);
 
+  // The data points of the boundary, as the container that holds this one numbers them.
+  enum Data : std::uint16_t {
+    kPicturesOn,
+    kPictureWidth,
+    kPictureHeight,
+    kPicturesStep,
+    kTargetWindow,
+    kAreaWidth,
+    kAreaHeight,
+    kRotationOn,
+    kDataCount,
+  };
+
   // The elements of one picture (its name in the scheme is First or Second before each).
   struct Picture {
     THIBitmap* Bitmap = nullptr;
