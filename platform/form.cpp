@@ -62,6 +62,15 @@ Qt::WindowFlags flagsFor(int borderStyle) {
 
 void setMainFormClosedAction(std::function<void()> action) { mainFormClosedAction() = std::move(action); }
 
+void closeMainForm() {
+  for (Form* f : allForms()) {
+    if (f->isMainForm()) {
+      f->close();
+      return;
+    }
+  }
+}
+
 const std::vector<Form*>& allForms() {
   assertMainThread();
   return formList();

@@ -120,5 +120,8 @@ Form* formOf(Window* window);
 
 // What happens after the main form has accepted its close; nothing unless set.
 void setMainFormClosedAction(std::function<void()> action);
+// Closes the main form as the user's close button does (its close handler runs); nothing when
+// there is none.
+void closeMainForm();
 
 }  // namespace platform

@@ -31,6 +31,12 @@ int RunProgram(const TopLevelFactory& buildTopLevel) {
   }
   // 0 after the main form closed; 128 + the signal's number after SIGINT or SIGTERM.
   const int code = platform::runLoop();
+  if (code != 0) {
+    // A termination signal ended the loop: the main form closes as if the user had closed it, so
+    // its close handling runs (owned windows closed, the close event) before the scheme goes.
+    platform::setMainFormClosedAction(nullptr);
+    platform::closeMainForm();
+  }
   CloseGate();
   root.reset();
   platform::setMainFormClosedAction(nullptr);

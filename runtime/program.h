@@ -12,7 +12,8 @@ using TopLevelFactory = std::function<std::unique_ptr<TScheme>()>;
 
 // The run, on the main thread with the application object already made: builds the top-level
 // scheme, calls the form start of its form, runs the message loop until the main form has closed
-// (or a termination signal ended it), destroys the scheme (every element in reverse order of
+// (or a termination signal ended it: the main form is then closed the same way, so its close
+// handling runs), destroys the scheme (every element in reverse order of
 // creation) and returns the loop's code: 0, or 130 / 143 after SIGINT / SIGTERM.
 int RunProgram(const TopLevelFactory& buildTopLevel);
 

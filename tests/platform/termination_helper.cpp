@@ -1,16 +1,19 @@
 // A small program for the termination tests: it runs the way the real program runs (application
 // object, program entry, a top-level scheme, the loop) and makes two temporary files, one that an
-// element removes when the scheme is destroyed and one left for the application's end. It reports
-// on stdout what happened, one line each: "made <path>", "running", "destroyed".
+// element removes when the scheme is destroyed and one left for the application's end. Its hidden
+// main form's close event is linked to that element. It reports on stdout what happened, one line
+// each: "made <path>", "running", "closed" (the main form's close event), "destroyed".
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/entry.h"
+#include "elements/window/THIMainForm.h"
 #include "platform/application.h"
 #include "platform/loop.h"
 #include "platform/temp_files.h"
+#include "runtime/link.h"
 #include "runtime/scheme.h"
 
 namespace {
@@ -35,6 +38,7 @@ class FileHolder : public TElement {
     makeFile("left");  // nobody removes this one: the application's end must
     platform::postToMain([] { report("running"); });
   }
+  void doClosed(TData&, std::uint16_t) { report("closed"); }
   ~FileHolder() override {
     platform::removeTempFile(path_);
     report("destroyed");
@@ -48,7 +52,11 @@ class HelperScheme : public TScheme {
  public:
   HelperScheme() {
     SchemeRoot = this;
-    make<FileHolder>();
+    THIMainForm* form = make<THIMainForm>(nullptr);
+    form->Visible = 0;
+    form->setup();
+    form->onClose = to<&FileHolder::doClosed>(make<FileHolder>());
+    form->finishWindow();
   }
 };
 

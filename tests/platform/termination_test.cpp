@@ -97,6 +97,7 @@ TEST_P(TerminationTest, SignalEndsTheRunInOrderAndLeavesNoTemporaryFile) {
   ASSERT_EQ(helper.line(), "running");  // the loop runs
 
   helper.signal(sig);
+  EXPECT_EQ(helper.line(), "closed");     // the main form closed as the user closes it
   EXPECT_EQ(helper.line(), "destroyed");  // the scheme went the normal way
   EXPECT_EQ(helper.line(), "");
   const int status = helper.wait();
