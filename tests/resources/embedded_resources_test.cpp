@@ -121,4 +121,33 @@ TEST_F(EmbeddedResources, IconHoldsTwoSizesThatQtReads) {
   EXPECT_EQ(sizes, (std::set<int>{16, 48}));
 }
 
+// The desktop's icons (installed under share/icons) are the program's own icon, size for size:
+// each PNG pixel equals the icon entry's stored colour and alpha (32-bit rows, bottom row first).
+TEST_F(EmbeddedResources, DesktopIconsAreTheProgramIcon) {
+  const auto ico = platform::findResource("ASMA", platform::kResourceIconGroup);
+  auto u32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(ico[at] | ico[at + 1] << 8 | ico[at + 2] << 16 | ico[at + 3] << 24);
+  };
+  ASSERT_GE(ico.size(), 6u);
+  const int entries = ico[4] | ico[5] << 8;
+  ASSERT_EQ(entries, 2);
+  for (int e = 0; e < entries; ++e) {
+    const std::size_t dir = 6 + 16 * static_cast<std::size_t>(e);
+    const int size = ico[dir];
+    const std::size_t pixels = u32(dir + 12) + 40;  // past the entry's info header
+    ASSERT_LE(pixels + static_cast<std::size_t>(size * size * 4), ico.size());
+    const std::string path = std::string(MIRELVAXTO_DESKTOP_DIR) + "/mirelvaxto-" + std::to_string(size) + ".png";
+    const QImage png = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(png.isNull()) << path;
+    ASSERT_EQ(png.width(), size) << path;
+    ASSERT_EQ(png.height(), size) << path;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const std::size_t at = pixels + (static_cast<std::size_t>(size - 1 - y) * size + x) * 4;
+        const QRgb stored = qRgba(ico[at + 2], ico[at + 1], ico[at], ico[at + 3]);
+        ASSERT_EQ(png.pixel(x, y), stored) << path << " at " << x << ", " << y;
+      }
+  }
+}
+
 }  // namespace

@@ -1,10 +1,11 @@
 // mirelvaxto-mediagen: writes the program's built-in media into a folder.
 //
-//   mirelvaxto-mediagen <output-folder> [--docs <folder>]
+//   mirelvaxto-mediagen <output-folder> [--docs <folder>] [--icons <folder>]
 //
 // Output: stream0.mp3 (the track), stream1.avi (the video), stream2.jpg (the photograph),
 // bitmap0.bmp and bitmap1.bmp (the two moving pictures) and asma.ico (the icon). With --docs it
-// also writes PNG previews of the video's first frame, the photograph and both pictures.
+// also writes PNG previews of the video's first frame, the photograph and both pictures; with
+// --icons the icon's two sizes as mirelvaxto-16.png and mirelvaxto-48.png for the desktop.
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -43,7 +44,7 @@ class Step {
 };
 
 // Makes every file; false when one could not be written.
-bool generate(const std::string& out, const std::string& docs) {
+bool generate(const std::string& out, const std::string& docs, const std::string& icons) {
   using namespace mediagen;
   bool ok = true;
   Song song;
@@ -73,6 +74,10 @@ bool generate(const std::string& out, const std::string& docs) {
     ok &= writeFile(out + "/bitmap0.bmp", encodeBmp32(balloon));
     ok &= writeFile(out + "/bitmap1.bmp", encodeBmp32(butterfly));
     ok &= writeFile(out + "/asma.ico", makeIcon());
+    if (!icons.empty()) {
+      for (int size : {16, 48})
+        ok &= savePng(renderIcon(size), icons + "/mirelvaxto-" + std::to_string(size) + ".png");
+    }
     if (!docs.empty()) {
       ok &= savePng(withoutAlpha(balloon), docs + "/bitmap0.png");
       ok &= savePng(withoutAlpha(butterfly), docs + "/bitmap1.png");
@@ -84,22 +89,23 @@ bool generate(const std::string& out, const std::string& docs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out, docs;
+  std::string out, docs, icons;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--docs" && i + 1 < argc) docs = argv[++i];
+    else if (a == "--icons" && i + 1 < argc) icons = argv[++i];
     else if (out.empty() && a.rfind("--", 0) != 0) out = a;
     else {
-      std::fprintf(stderr, "usage: mirelvaxto-mediagen <output-folder> [--docs <folder>]\n");
+      std::fprintf(stderr, "usage: mirelvaxto-mediagen <output-folder> [--docs <folder>] [--icons <folder>]\n");
       return 2;
     }
   }
   if (out.empty()) {
-    std::fprintf(stderr, "usage: mirelvaxto-mediagen <output-folder> [--docs <folder>]\n");
+    std::fprintf(stderr, "usage: mirelvaxto-mediagen <output-folder> [--docs <folder>] [--icons <folder>]\n");
     return 2;
   }
   try {
-    return generate(out, docs) ? 0 : 1;
+    return generate(out, docs, icons) ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mediagen: %s\n", e.what());
     return 1;
