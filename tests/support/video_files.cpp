@@ -1,0 +1,192 @@
+#include "tests/support/video_files.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+namespace test_support {
+namespace {
+
+struct Owners {
+  AVFormatContext* out = nullptr;
+  AVCodecContext* video = nullptr;
+  AVCodecContext* audio = nullptr;
+  AVFrame* frame = nullptr;
+  AVPacket* packet = nullptr;
+  ~Owners() {
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&audio);
+    avcodec_free_context(&video);
+    if (out) {
+      if (out->pb) avio_closep(&out->pb);
+      avformat_free_context(out);
+    }
+  }
+};
+
+// Sends a frame (nullptr: the end) and writes every packet the encoder gives.
+bool encode(AVFormatContext* out, AVCodecContext* codec, AVStream* stream, AVFrame* frame, AVPacket* packet) {
+  if (avcodec_send_frame(codec, frame) < 0) return false;
+  for (;;) {
+    const int got = avcodec_receive_packet(codec, packet);
+    if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
+    if (got < 0) return false;
+    av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+    packet->stream_index = stream->index;
+    if (av_interleaved_write_frame(out, packet) < 0) return false;
+  }
+}
+
+}  // namespace
+
+platform::Color testVideoColor(int frame) {
+  // Steps far apart in every channel, never white, so a scaled or blended pixel still tells frames apart.
+  return platform::MakeColor(static_cast<std::uint8_t>(20 + (frame * 53) % 200),
+                             static_cast<std::uint8_t>(20 + (frame * 97) % 200),
+                             static_cast<std::uint8_t>(20 + (frame * 31) % 200));
+}
+
+bool writeTestVideo(const std::string& path, const TestVideo& v) {
+  Owners o;
+  if (avformat_alloc_output_context2(&o.out, nullptr, "avi", path.c_str()) < 0) return false;
+  const AVCodec* rawCodec = avcodec_find_encoder(AV_CODEC_ID_RAWVIDEO);
+  AVStream* videoStream = avformat_new_stream(o.out, nullptr);
+  o.video = avcodec_alloc_context3(rawCodec);
+  if (!rawCodec || !videoStream || !o.video) return false;
+  o.video->width = v.width;
+  o.video->height = v.height;
+  o.video->pix_fmt = AV_PIX_FMT_BGR24;
+  o.video->time_base = AVRational{1, v.framesPerSecond};
+  o.video->framerate = AVRational{v.framesPerSecond, 1};
+  if (avcodec_open2(o.video, rawCodec, nullptr) < 0) return false;
+  if (avcodec_parameters_from_context(videoStream->codecpar, o.video) < 0) return false;
+  videoStream->time_base = o.video->time_base;
+
+  AVStream* audioStream = nullptr;
+  if (v.toneHz > 0) {
+    const AVCodec* pcm = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+    audioStream = avformat_new_stream(o.out, nullptr);
+    o.audio = avcodec_alloc_context3(pcm);
+    if (!pcm || !audioStream || !o.audio) return false;
+    o.audio->sample_rate = 44100;
+    o.audio->sample_fmt = AV_SAMPLE_FMT_S16;
+    o.audio->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+    o.audio->time_base = AVRational{1, 44100};
+    if (avcodec_open2(o.audio, pcm, nullptr) < 0) return false;
+    if (avcodec_parameters_from_context(audioStream->codecpar, o.audio) < 0) return false;
+    audioStream->time_base = o.audio->time_base;
+  }
+  if (avio_open(&o.out->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return false;
+  if (avformat_write_header(o.out, nullptr) < 0) return false;
+
+  o.frame = av_frame_alloc();
+  o.packet = av_packet_alloc();
+  if (!o.frame || !o.packet) return false;
+  const int samplesPerFrame = 44100 / v.framesPerSecond;
+  for (int i = 0; i < v.frames; ++i) {
+    av_frame_unref(o.frame);
+    o.frame->format = AV_PIX_FMT_BGR24;
+    o.frame->width = v.width;
+    o.frame->height = v.height;
+    if (av_frame_get_buffer(o.frame, 0) < 0) return false;
+    const platform::Color c = testVideoColor(i);
+    for (int y = 0; y < v.height; ++y) {
+      std::uint8_t* row = o.frame->data[0] + static_cast<std::ptrdiff_t>(y) * o.frame->linesize[0];
+      for (int x = 0; x < v.width; ++x) {
+        row[3 * x] = platform::BlueOf(c);
+        row[3 * x + 1] = platform::GreenOf(c);
+        row[3 * x + 2] = platform::RedOf(c);
+      }
+    }
+    o.frame->pts = i;
+    if (!encode(o.out, o.video, videoStream, o.frame, o.packet)) return false;
+    if (audioStream) {
+      av_frame_unref(o.frame);
+      o.frame->format = AV_SAMPLE_FMT_S16;
+      o.frame->sample_rate = 44100;
+      o.frame->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+      o.frame->nb_samples = samplesPerFrame;
+      if (av_frame_get_buffer(o.frame, 0) < 0) return false;
+      auto* s = reinterpret_cast<std::int16_t*>(o.frame->data[0]);
+      for (int k = 0; k < samplesPerFrame; ++k) {
+        const long n = static_cast<long>(i) * samplesPerFrame + k;
+        const auto value = static_cast<std::int16_t>(
+            std::lround(v.toneAmplitude * std::sin(2 * std::numbers::pi * v.toneHz * static_cast<double>(n) / 44100.0)));
+        s[2 * k] = s[2 * k + 1] = value;
+      }
+      o.frame->pts = static_cast<std::int64_t>(i) * samplesPerFrame;
+      if (!encode(o.out, o.audio, audioStream, o.frame, o.packet)) return false;
+    }
+  }
+  if (!encode(o.out, o.video, videoStream, nullptr, o.packet)) return false;
+  if (audioStream && !encode(o.out, o.audio, audioStream, nullptr, o.packet)) return false;
+  return av_write_trailer(o.out) >= 0;
+}
+
+platform::Bitmap referencePicture(const std::string& path, double seconds, int width, int height, double* shownSeconds) {
+  platform::Bitmap best;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return best;
+  AVCodecContext* codec = nullptr;
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  SwsContext* scaler = nullptr;
+  const AVCodec* decoder = nullptr;
+  const int index = avformat_find_stream_info(format, nullptr) < 0
+                        ? -1
+                        : av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+  double bestDistance = 1e9;
+  if (index >= 0 && decoder && (codec = avcodec_alloc_context3(decoder)) &&
+      avcodec_parameters_to_context(codec, format->streams[index]->codecpar) >= 0 &&
+      avcodec_open2(codec, decoder, nullptr) >= 0) {
+    const AVStream* stream = format->streams[index];
+    std::int64_t first = stream->start_time;
+    bool draining = false;
+    for (;;) {
+      const int got = avcodec_receive_frame(codec, frame);
+      if (got == 0) {
+        const std::int64_t ts = frame->best_effort_timestamp;
+        if (first == AV_NOPTS_VALUE) first = ts;
+        const double at = static_cast<double>(ts - first) * av_q2d(stream->time_base);
+        if (std::abs(at - seconds) < bestDistance) {
+          bestDistance = std::abs(at - seconds);
+          scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                        width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+          best.create(width, height, platform::PixelFormat::Device);
+          std::uint8_t* planes[4] = {best.row(0), nullptr, nullptr, nullptr};
+          const int strides[4] = {best.stride(), 0, 0, 0};
+          sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+          if (shownSeconds) *shownSeconds = at;
+        }
+        av_frame_unref(frame);
+        if (at > seconds + 1) break;
+        continue;
+      }
+      if (got != AVERROR(EAGAIN) || draining) break;
+      if (av_read_frame(format, packet) < 0) {
+        draining = true;
+        avcodec_send_packet(codec, nullptr);
+        continue;
+      }
+      if (packet->stream_index == index) avcodec_send_packet(codec, packet);
+      av_packet_unref(packet);
+    }
+  }
+  sws_freeContext(scaler);
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&codec);
+  avformat_close_input(&format);
+  return best;
+}
+
+}  // namespace test_support
