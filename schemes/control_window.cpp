@@ -21,10 +21,18 @@ TClassMainForm_1F68B90::TClassMainForm_1F68B90() {
   ControlWindow->CenterOnStart = 0;
   ControlWindow->setup();
 
-  // Finishing calls, in order of creation.
-  ControlWindow->setupHint(nullptr);
-  ControlWindow->setupSecondWindow(nullptr);
-  ControlWindow->clearAttachments();
+  makeControls();
+  makeElements();
+  makeHubs();
+  makeContainers();
 
+  // Nothing fires while the links are made: the event gate opens at the form start.
+  linkStart();
+  linkFrames();
+  linkSettings();
+  linkSources();
+  linkMusicAndKey();
+
+  finish();
   ControlWindow->finishWindow();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "elements/window/THIMainForm.h"
+#include "platform/audio.h"
 #include "platform/form.h"
 #include "platform/resources.h"
 #include "platform/internal/window_qt.h"
@@ -15,6 +16,7 @@
 #include "app/entry.h"
 #include "runtime/runtime.h"
 #include "schemes/control_window.h"
+#include "tests/support/audio_pcm.h"
 #include "tests/support/scoped_resources.h"
 #include "tests/support/test_support.h"
 
@@ -67,6 +69,7 @@ class ProgramTest : public ::testing::Test {
   void TearDown() override {
     CloseGate();
     ResetStartup();
+    platform::audio::shutdown();  // the top level's start opens the audio devices
   }
 
   int run(const std::vector<std::string>& args, int* built) {
@@ -115,6 +118,7 @@ TEST_F(ProgramTest, OtherArgumentsRunNormally) {
 }
 
 TEST_F(ProgramTest, ControlWindowOfTheTopLevelScheme) {
+  const test_support::DiskAudio disk;
   TClassMainForm_1F68B90 scheme;
   EXPECT_EQ(SchemeRoot, &scheme);
   platform::Form* f = scheme.ControlWindow->form();

@@ -143,7 +143,10 @@ class XvfbTest : public ::testing::Test {
   }
 
   pid_t launch(const std::vector<std::string>& args) {
-    return spawn(args, {"DISPLAY=" + server_.display(), "QT_QPA_PLATFORM=xcb", "LC_ALL=C.UTF-8"});
+    // SDL's dummy audio opens output and recording without a file, so no start-up box holds the
+    // control window back.
+    return spawn(args, {"DISPLAY=" + server_.display(), "QT_QPA_PLATFORM=xcb", "LC_ALL=C.UTF-8",
+                        "SDL_AUDIODRIVER=dummy"});
   }
 
   // The windows of a process (by _NET_WM_PID) whose _NET_WM_NAME is `name`.
@@ -192,6 +195,16 @@ class XvfbTest : public ::testing::Test {
           if (rgb[i] || rgb[i + 1] || rgb[i + 2]) return false;
         }
       return true;
+    }
+    // The number of pixels of one colour within the rectangle.
+    long countIn(const Geometry& g, unsigned char r, unsigned char gr, unsigned char b) const {
+      long n = 0;
+      for (int y = std::max(0, g.y); y < std::min(height, g.y + g.height); ++y)
+        for (int x = std::max(0, g.x); x < std::min(width, g.x + g.width); ++x) {
+          const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+          n += rgb[i] == r && rgb[i + 1] == gr && rgb[i + 2] == b;
+        }
+      return n;
     }
   };
 
@@ -247,7 +260,10 @@ TEST_F(XvfbTest, ControlWindowExistsInvisibleAndClosingEndsTheProgram) {
   EXPECT_GT(g.height, 580);
   const Shot shot = screenshot();
   ASSERT_GT(shot.width, 0);
-  EXPECT_TRUE(shot.blackIn(g)) << "the transparent control window shows on the screen";
+  // The display window lies over the screen; of the control window's face (147, 183, 191)
+  // nothing shows, where an opaque control window would fill most of its area with it.
+  EXPECT_LT(shot.countIn(g, 147, 183, 191), static_cast<long>(g.width) * g.height / 100)
+      << "the transparent control window shows on the screen";
 
   sendDeleteWindow(*window);
   const std::optional<int> code = waitExit(pid, 30s);

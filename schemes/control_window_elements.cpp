@@ -1,0 +1,110 @@
+// The control window's non-visual elements, hubs and containers, and the finishing calls.
+#include "runtime/view_stream.h"
+#include "schemes/control_window.h"
+#include "schemes/display_window.h"
+#include "schemes/frame_timer.h"
+#include "schemes/hide_key.h"
+#include "schemes/mosaic.h"
+#include "schemes/music.h"
+#include "schemes/sound_disturbances.h"
+#include "schemes/source_dispatch.h"
+#include "schemes/source_selector.h"
+
+namespace {
+
+THIMessage* setErrorBox(THIMessage* box, const char* text) {
+  box->FText = text;
+  box->FTitle = "Error";
+  box->Buttons = 0;  // OK
+  box->Icon = 1;     // error
+  return box;
+}
+
+THIHub* setHub(THIHub* hub, std::uint8_t outputs) {
+  hub->setOutputs(outputs);
+  return hub;
+}
+
+}  // namespace
+
+void TClassMainForm_1F68B90::makeElements() {
+  AudioInit = make<THIBASS_Init>();
+  AudioInit->Device = -1;  // the default output device
+  AudioInit->FFreq = 44100;
+  AudioInit->Flags = 0;
+  AudioVersionCheck = make<THIBASS_Version>();
+  RecordInit = make<THIBASS_RecordCenter>();
+  RecordInit->FDevice = -1;  // the device comes with the event value
+  InitErrorMessage = setErrorBox(make<THIMessage>(), "Error BASS initialization");
+  VersionErrorMessage = setErrorBox(make<THIMessage>(), "Incorrect version of BASS library ");
+  RecordErrorMessage = setErrorBox(make<THIMessage>(), "InitRecord failed!");
+
+  WebCamera = make<THIWebCam>();
+  WebCamera->PreviewRate = 33;
+  WebCamera->Scale = 1;  // the preview stretched to its window
+
+  // The built-in photograph is taken now and decoded when it is first sent.
+  StillPicture = make<THIJpeg>();
+  StillPicture->loadFromStream(*ResourceViewStream("STREAM2"));
+
+  JpgDialog = make<THIODialog>();
+  JpgDialog->Filter = "*.jpg";
+  JpgDialog->Title = "Open Dialog";
+  JpgDialog->StartFolder = ".";
+  JpgDialog->FFileName = ByteString();
+
+  FrameGrab = make<THIImg_Copy>();
+  FrameGrab->FX = 0;
+  FrameGrab->FY = 0;
+  FrameResize = make<THIResize>();
+  FrameResize->setSmooth(0);
+  FrameSelector = make<THIIndexToChanel>();
+  FrameSelector->setChannels(2);
+}
+
+void TClassMainForm_1F68B90::makeHubs() {
+  StartHub = setHub(make<THIHub>(), 2);
+  SourceChangeHub = setHub(make<THIHub>(), 1);
+  PictureSourceHub = setHub(make<THIHub>(), 3);
+  CameraSourceHub = setHub(make<THIHub>(), 2);
+  VideoSourceHub = setHub(make<THIHub>(), 2);
+  CameraOffHub = setHub(make<THIHub>(), 1);
+  BufferRefreshHub = setHub(make<THIHub>(), 2);
+  ShowPictureHub = setHub(make<THIHub>(), 1);
+  PictureChosenHub = setHub(make<THIHub>(), 2);
+  KeyToggleHub = setHub(make<THIHub>(), 2);
+  FrameHub = setHub(make<THIHub>(), 1);
+}
+
+void TClassMainForm_1F68B90::makeContainers() {
+  platform::Window* form = ControlWindow->window();
+  // Mode 0 each: the instance is built when the factory is handed over (finish()).
+  SoundDisturbances = make<THIMultiElementEx>(form, this, 0, 2, 0);
+  SourceDispatch = make<THIMultiElementEx>(form, this, 0, 3, 3);
+  Music = make<THIMultiElementEx>(form, this, 0, 1, 0);
+  DisplayWindow = make<THIMultiElementEx>(form, this, 0, 0, 13);
+  KeyToggle = make<THIMultiElementEx>(form, this, 0, 1, 0);
+  TimerRelay = make<THIMultiElementEx>(form, this, 0, 1, 1);
+  Mosaic = make<THIMultiElementEx>(form, this, 0, 1, 7);
+  SourcePanel = make<THIMultiElementEx>(form, this, 0, 3, 0);
+}
+
+void TClassMainForm_1F68B90::finish() {
+  ControlWindow->setupHint(nullptr);
+  ControlWindow->setupSecondWindow(nullptr);
+  ControlWindow->clearAttachments();
+  for (THIWin* control : controls_) {
+    control->setupHint(nullptr);
+    control->setupSecondWindow(nullptr);
+  }
+  // Each instance is built here, in this order; the display window's start action follows the
+  // control window's in the start-up list.
+  SoundDisturbances->setFactory(MultiFactory<TClassMultiElementEx_1FD8630>);
+  SourceDispatch->setFactory(MultiFactory<TClassMultiElementEx_1FD84D0>);
+  Music->setFactory(MultiFactory<TClassMultiElementEx_1FD8790>);
+  DisplayWindow->setFactory(MultiFactory<TClassChildFormEx_1FD9970>);
+  KeyToggle->setFactory(MultiFactory<TClassMultiElementEx_36C3D30>);
+  TimerRelay->setFactory(MultiFactory<TClassMultiElementEx_36C3F40>);
+  Mosaic->setFactory(MultiFactory<TClassMultiElementEx_36C4200>);
+  SourcePanel->setFactory(MultiFactory<TClassChildPanelEx_36C5A10>);
+}
