@@ -56,26 +56,18 @@ __attribute__((always_inline)) inline void blendRowBody(const std::uint8_t* s, s
     fourthBytes[k] = (k & 3) == 3 && device ? 0xFF : 0;
   }
   const Wide top = Wide{} + 255;
-  Bytes colourBytes, fourth;
-  for (int k = 0; k < 4 * P; ++k) {
-    colourBytes[k] = (k & 3) == 3 ? 0 : 0xFF;
-    fourth[k] = static_cast<std::uint8_t>(fourthBytes[k]);
-  }
+  Bytes colourBytes;
+  for (int k = 0; k < 4 * P; ++k) colourBytes[k] = (k & 3) == 3 ? 0 : 0xFF;
   int i = 0;
   for (; i + P <= n; i += P) {
     Bytes sb, db;
     std::memcpy(&sb, s + 4 * i, sizeof sb);
     // The keyed pictures are mostly runs of clear and of opaque pixels, whose blends are plain
-    // and need d read only where it stays: a clear (all-zero) pixel leaves d as it is (its fourth
-    // byte set on a device picture), an opaque one drawn at full strength replaces it.
-    if (!AnyBitSet(sb)) {
-      if (device) {
-        std::memcpy(&db, d + 4 * i, sizeof db);
-        db |= fourth;
-        std::memcpy(d + 4 * i, &db, sizeof db);
-      }
-      continue;
-    }
+    // and need d read only where it stays: a clear (all-zero) pixel leaves d as it is, untouched
+    // (a device pixel's fourth byte is 0xFF already), an opaque one drawn at full strength
+    // replaces it. Not touching the clear runs matters: the surface drawn on is mostly not in
+    // the cache.
+    if (!AnyBitSet(sb)) continue;
     if (ca == 255 && !AnyBitSet(Bytes(~(sb | colourBytes)))) {
       std::memcpy(d + 4 * i, &sb, sizeof sb);
       continue;

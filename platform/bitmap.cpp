@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/internal/bitmap_pixels.h"
+#include "platform/internal/pixel_packing.h"
 
 namespace platform {
 namespace {
@@ -273,15 +274,8 @@ bool Bitmap::convertInPlace(PixelFormat format) {
     setShape(width_, height_, format);  // shrinks the store: its bytes stay where they are
     const std::size_t newStride = static_cast<std::size_t>(stride_);
     for (int y = 0; y < rows; ++y) {
-      const std::uint8_t* in = base + static_cast<std::size_t>(y) * oldStride;
       std::uint8_t* out = base + static_cast<std::size_t>(y) * newStride;
-      // Byte by byte: the compiler vectorises this better than word packing (measured).
-      for (std::size_t x = 0; x < w; ++x) {
-        const std::uint8_t b = in[4 * x], g = in[4 * x + 1], r = in[4 * x + 2];
-        out[3 * x] = b;
-        out[3 * x + 1] = g;
-        out[3 * x + 2] = r;
-      }
+      pixels::packRow(base + static_cast<std::size_t>(y) * oldStride, out, w);
       for (std::size_t x = 3 * w; x < newStride; ++x) out[x] = 0;
     }
     return true;
@@ -289,17 +283,9 @@ bool Bitmap::convertInPlace(PixelFormat format) {
   if (!setShape(width_, height_, format)) return true;  // too large to widen: left empty
   std::uint8_t* base = pixels_.data();
   const std::size_t newStride = static_cast<std::size_t>(stride_);
-  for (int y = rows - 1; y >= 0; --y) {
-    const std::uint8_t* in = base + static_cast<std::size_t>(y) * oldStride;
-    std::uint8_t* out = base + static_cast<std::size_t>(y) * newStride;
-    for (std::size_t x = w; x-- > 0;) {
-      const std::uint8_t b = in[3 * x], g = in[3 * x + 1], r = in[3 * x + 2];
-      out[4 * x] = b;
-      out[4 * x + 1] = g;
-      out[4 * x + 2] = r;
-      out[4 * x + 3] = 0xFF;
-    }
-  }
+  for (int y = rows - 1; y >= 0; --y)
+    pixels::unpackRow(base + static_cast<std::size_t>(y) * oldStride, base + static_cast<std::size_t>(y) * newStride, w,
+                      0xFF);
   return true;
 }
 

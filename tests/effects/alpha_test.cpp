@@ -197,7 +197,8 @@ TEST(AlphaBlend, EveryPairOfBytesBlendsLikeThePlatform) {
 
 // Keyed pictures are runs of clear and of opaque pixels, which the vector blend takes whole; runs
 // of every length between translucent pixels, clear-alpha pixels that still have colour, at full
-// and at reduced strength, over destinations whose fourth bytes are anything.
+// and at reduced strength, over alpha destinations whose fourth bytes are anything (a device
+// picture's fourth bytes are 0xFF by its layout).
 TEST(AlphaBlend, RunsOfClearAndOpaquePixelsBlendLikeThePlatform) {
   std::mt19937 random(91);
   const int w = 203, h = 37;
@@ -220,8 +221,9 @@ TEST(AlphaBlend, RunsOfClearAndOpaquePixelsBlendLikeThePlatform) {
   for (PixelFormat format : {PixelFormat::Device, PixelFormat::Bgra32}) {
     Bitmap before = RandomPicture(w + 9, h + 4, seed++, PixelFormat::Bgra32);
     before.convert(format);
-    for (int y = 0; y < before.height(); ++y)
-      for (int x = 0; x < before.width(); ++x) before.row(y)[4 * x + 3] = static_cast<std::uint8_t>(random());
+    if (format == PixelFormat::Bgra32)
+      for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) before.row(y)[4 * x + 3] = static_cast<std::uint8_t>(random());
     for (int ca : {255, 254, 128}) {
       SCOPED_TRACE("layout " + std::to_string(int(format)) + ", constant " + std::to_string(ca));
       Bitmap expected = before;

@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cstring>
+#include <numeric>
+#include <vector>
 
 #include "tests/platform/bitmap_fixtures.h"
 
@@ -199,7 +201,10 @@ TEST(BitmapConvert, InPlaceConversionsMatchPixelByPixelCopies) {
   // (padded 24-bit rows included) gives what a pixel-by-pixel copy into a new picture gives.
   std::mt19937 rng(11);
   const PixelFormat layouts[] = {PixelFormat::Device, PixelFormat::Bgr24, PixelFormat::Bgra32};
-  for (int w = 1; w <= 9; ++w)
+  std::vector<int> widths(21);
+  std::iota(widths.begin(), widths.end(), 1);
+  widths.push_back(200);
+  for (int w : widths)
     for (PixelFormat from : layouts)
       for (PixelFormat to : layouts) {
         const Bitmap original = randomPicture(w, 4, from, rng);

@@ -1,0 +1,93 @@
+// The row packers with one byte shuffle per four pixels where the processor has SSSE3 (the
+// baseline x86-64 set has no byte shuffle, and a byte loop over an overlapping row cannot be
+// vectorised by the compiler: it measured eight times slower on a 200 x 200 picture).
+#include "platform/internal/pixel_packing.h"
+
+#include <cstring>
+
+namespace platform::pixels {
+namespace {
+
+void packRowPlain(const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+  for (std::size_t x = 0; x < n; ++x) {
+    const std::uint8_t b = in[4 * x], g = in[4 * x + 1], r = in[4 * x + 2];
+    out[3 * x] = b;
+    out[3 * x + 1] = g;
+    out[3 * x + 2] = r;
+  }
+}
+
+void unpackRowPlain(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t fourth) {
+  for (std::size_t x = n; x-- > 0;) {
+    const std::uint8_t b = in[3 * x], g = in[3 * x + 1], r = in[3 * x + 2];
+    out[4 * x] = b;
+    out[4 * x + 1] = g;
+    out[4 * x + 2] = r;
+    out[4 * x + 3] = fourth;
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
+// Four pixels per step, each step's 16 bytes loaded before any is stored. Packing stores 16
+// bytes of which the last 4 are overwritten by the next step, so the loop stops while at least
+// two pixels remain for the plain loop: no store reaches past the row's 3 n bytes. A narrowed
+// row starts no later than its source, so a store never reaches source bytes not yet loaded.
+__attribute__((target("ssse3"))) void packRowSsse3(const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+  const Bytes16 pick = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15};
+  std::size_t x = 0;
+  for (; x + 6 <= n; x += 4) {
+    Bytes16 v;
+    std::memcpy(&v, in + 4 * x, 16);
+    v = __builtin_shuffle(v, pick);
+    std::memcpy(out + 3 * x, &v, 16);
+  }
+  packRowPlain(in + 4 * x, out + 3 * x, n - x);
+}
+
+// From the row's end: the plain loop takes the last pixels, then four at a time backward. A step
+// loads 16 bytes, 4 beyond its 12 pixel bytes (not used), so the plain loop keeps at least two
+// pixels: no load reaches past the row's 3 n bytes. A step's store never starts before the bytes
+// it loaded, nor reaches bytes a later step loads, since a widened row starts no earlier than its
+// source.
+__attribute__((target("ssse3"))) void unpackRowSsse3(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                                                     std::uint8_t fourth) {
+  std::size_t steps = n / 4 * 4;
+  if (n - steps < 2) steps = steps >= 4 ? steps - 4 : 0;
+  unpackRowPlain(in + 3 * steps, out + 4 * steps, n - steps, fourth);
+  const Bytes16 spread = {0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0};
+  const Bytes16 colours = {0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0};
+  const Bytes16 fourths = ~colours & fourth;
+  for (std::size_t x = steps; x >= 4;) {
+    x -= 4;
+    Bytes16 v;
+    std::memcpy(&v, in + 3 * x, 16);
+    v = (__builtin_shuffle(v, spread) & colours) | fourths;
+    std::memcpy(out + 4 * x, &v, 16);
+  }
+}
+
+bool hasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
+
+}  // namespace
+
+void packRow(const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (hasSsse3()) return packRowSsse3(in, out, n);
+#endif
+  packRowPlain(in, out, n);
+}
+
+void unpackRow(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t fourth) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (hasSsse3()) return unpackRowSsse3(in, out, n, fourth);
+#endif
+  unpackRowPlain(in, out, n, fourth);
+}
+
+}  // namespace platform::pixels
