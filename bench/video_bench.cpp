@@ -1,0 +1,63 @@
+// Video playback: the built-in video played by the platform's player into a hidden 400 x 400
+// window, fitted as the video buffer window shows it (880 x 700 to a 400 x 318 picture), in real
+// time. The counter is the process's CPU time per second of video (decoding, pacing, conversion on
+// the worker and the copy into the window on the main thread): the share of one core the video
+// costs.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/form.h"
+#include "platform/loop.h"
+#include "platform/resources.h"
+#include "platform/temp_files.h"
+#include "platform/video_player.h"
+
+namespace {
+
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The fit of 880 x 700 into 400 x 400.
+platform::Rect band(platform::Size, platform::Size) { return platform::Rect{0, 41, 400, 318}; }
+
+void VideoDecodeRealtime(benchmark::State& state) {
+  const auto video = platform::findResource("STREAM1", platform::kResourceData);
+  const std::string path = platform::createTempFile("bench", "avi", video);
+  if (path.empty()) {
+    state.SkipWithError("the built-in video could not be written");
+    return;
+  }
+  platform::Form parent;
+  parent.setBorderStyle(0);
+  parent.setColor(0xFFFFFF);
+  parent.setBounds(0, 0, 400, 400);
+  constexpr auto kPlayed = std::chrono::seconds(3);
+  double cpu = 0, played = 0;
+  for (auto _ : state) {
+    platform::VideoPlayer player;
+    player.play(path, parent.handle());
+    player.place(band);
+    // The clock starts with the first frame: measure whole seconds of video from there.
+    platform::runLoopUntil([&] { return player.shownTimestamp() >= 0; }, std::chrono::seconds(10));
+    const double startCpu = processCpuSeconds();
+    const double startVideo = player.shownTimestamp();
+    platform::processEventsFor(kPlayed);
+    const double endVideo = player.shownTimestamp();
+    cpu += processCpuSeconds() - startCpu;
+    played += endVideo - startVideo;
+    player.stop();
+  }
+  platform::removeTempFile(path);
+  state.counters["video_s"] = played;
+  state.counters["cpu_s_per_video_s"] = played > 0 ? cpu / played : 0;
+}
+BENCHMARK(VideoDecodeRealtime)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
