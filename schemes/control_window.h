@@ -119,11 +119,13 @@ class TClassMainForm_1F68B90 : public TScheme {
   THIMultiElementEx* SoundDisturbances = nullptr;  // TClassMultiElementEx_1FD8630
   THIMultiElementEx* SourceDispatch = nullptr;     // TClassMultiElementEx_1FD84D0
   THIMultiElementEx* Music = nullptr;              // TClassMultiElementEx_1FD8790
+  THIMultiElementEx* Video = nullptr;              // TClassMultiElementEx_1FD8A50
   THIMultiElementEx* DisplayWindow = nullptr;      // TClassChildFormEx_1FD9970
   THIMultiElementEx* KeyToggle = nullptr;          // TClassMultiElementEx_36C3D30
   THIMultiElementEx* TimerRelay = nullptr;         // TClassMultiElementEx_36C3F40
   THIMultiElementEx* Mosaic = nullptr;             // TClassMultiElementEx_36C4200
   THIMultiElementEx* SourcePanel = nullptr;        // TClassChildPanelEx_36C5A10
+  THIMultiElementEx* VideoBuffer = nullptr;        // TClassChildFormEx_36C5F90
 
  private:
   // A control on the control window, remembered for the finishing calls.

@@ -9,6 +9,8 @@
 #include "schemes/sound_disturbances.h"
 #include "schemes/source_dispatch.h"
 #include "schemes/source_selector.h"
+#include "schemes/video.h"
+#include "schemes/video_buffer.h"
 
 namespace {
 
@@ -82,11 +84,13 @@ void TClassMainForm_1F68B90::makeContainers() {
   SoundDisturbances = make<THIMultiElementEx>(form, this, 0, 2, 0);
   SourceDispatch = make<THIMultiElementEx>(form, this, 0, 3, 3);
   Music = make<THIMultiElementEx>(form, this, 0, 1, 0);
+  Video = make<THIMultiElementEx>(form, this, 0, 1, 1);
   DisplayWindow = make<THIMultiElementEx>(form, this, 0, 0, 13);
   KeyToggle = make<THIMultiElementEx>(form, this, 0, 1, 0);
   TimerRelay = make<THIMultiElementEx>(form, this, 0, 1, 1);
   Mosaic = make<THIMultiElementEx>(form, this, 0, 1, 7);
   SourcePanel = make<THIMultiElementEx>(form, this, 0, 3, 0);
+  VideoBuffer = make<THIMultiElementEx>(form, this, 0, 0, 3);
 }
 
 void TClassMainForm_1F68B90::finish() {
@@ -97,14 +101,16 @@ void TClassMainForm_1F68B90::finish() {
     control->setupHint(nullptr);
     control->setupSecondWindow(nullptr);
   }
-  // Each instance is built here, in this order; the display window's start action follows the
-  // control window's in the start-up list.
+  // Each instance is built here, in this order; the start actions of the display window and then
+  // of the video buffer window follow the control window's in the start-up list.
   SoundDisturbances->setFactory(MultiFactory<TClassMultiElementEx_1FD8630>);
   SourceDispatch->setFactory(MultiFactory<TClassMultiElementEx_1FD84D0>);
   Music->setFactory(MultiFactory<TClassMultiElementEx_1FD8790>);
+  Video->setFactory(MultiFactory<TClassMultiElementEx_1FD8A50>);
   DisplayWindow->setFactory(MultiFactory<TClassChildFormEx_1FD9970>);
   KeyToggle->setFactory(MultiFactory<TClassMultiElementEx_36C3D30>);
   TimerRelay->setFactory(MultiFactory<TClassMultiElementEx_36C3F40>);
   Mosaic->setFactory(MultiFactory<TClassMultiElementEx_36C4200>);
   SourcePanel->setFactory(MultiFactory<TClassChildPanelEx_36C5A10>);
+  VideoBuffer->setFactory(MultiFactory<TClassChildFormEx_36C5F90>);
 }

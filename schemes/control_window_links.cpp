@@ -1,6 +1,8 @@
 // The links of the top level. The numbers in the comments follow the wiring table of the
 // control window, 1 to 88; nothing else is linked here.
 #include "schemes/control_window.h"
+#include "schemes/video.h"
+#include "schemes/video_buffer.h"
 
 namespace {
 
@@ -37,6 +39,18 @@ enum : std::uint16_t {
   RotationOn = 12,
 };
 }  // namespace display
+namespace video {  // TClassMultiElementEx_1FD8A50
+using V = TClassMultiElementEx_1FD8A50;
+enum : std::uint16_t { doStartVideo = V::kStartVideo, doChooseVideo = V::kChooseVideo };
+enum : std::uint16_t { onVideoStarted = V::kVideoStarted };
+enum : std::uint16_t { VideoParent = V::kVideoParent };
+}  // namespace video
+namespace buffer {  // TClassChildFormEx_36C5F90
+using B = TClassChildFormEx_36C5F90;
+enum : std::uint16_t { doStartCopying = B::kStartCopying, doStopCopying = B::kStopCopying, doSetOpacity = B::kSetOpacity };
+enum : std::uint16_t { BufferWindow = B::kBufferWindow };
+enum : std::uint16_t { PreviewWindow = B::kPreviewWindow, PreviewWidth = B::kPreviewWidth, PreviewHeight = B::kPreviewHeight };
+}  // namespace buffer
 namespace key {  // TClassMultiElementEx_36C3D30
 enum : std::uint16_t { onOpacity = 0 };
 }  // namespace key
@@ -157,8 +171,10 @@ void TClassMainForm_1F68B90::linkSources() {
   CameraSourceHub->onOut[0] = hubInput(BufferRefreshHub, 1);                                        // 62
   CameraSourceHub->onOut[1] = to<&THIWebCam::doConnect>(WebCamera);                                 // 63
   VideoSourceHub->onOut[0] = hubInput(CameraOffHub, 1);                                             // 64
+  VideoSourceHub->onOut[1] = call(Video, video::doStartVideo);                                      // 65
   CameraOffHub->onOut[0] = to<&THIWebCam::doDisconnect>(WebCamera);                                 // 66
   WebCamera->ParentWindow = to<&THIWin::Handle>(PreviewImage);                                      // 67
+  BufferRefreshHub->onOut[0] = call(VideoBuffer, buffer::doStopCopying);                            // 68 (output 1 stays free)
 
   ShowPictureHub->onOut[0] = to<&THIJpeg::doSendPicture>(StillPicture);                             // 69
   StillPicture->onPicture = to<&THIImage::doLoad>(PreviewImage);                                    // 70
@@ -166,6 +182,13 @@ void TClassMainForm_1F68B90::linkSources() {
   JpgDialog->onSelected = hubInput(PictureChosenHub, 0);                                            // 72
   PictureChosenHub->onOut[0] = to<&THIJpeg::doLoadFile>(StillPicture);                              // 73
   PictureChosenHub->onOut[1] = hubInput(ShowPictureHub, 1);                                         // 74
+
+  LoadAviButton->onClick = call(Video, video::doChooseVideo);                                       // 75
+  Video->onEvent[video::onVideoStarted] = call(VideoBuffer, buffer::doStartCopying);                // 76
+  Video->Data[video::VideoParent] = read(VideoBuffer, buffer::BufferWindow);                        // 77
+  VideoBuffer->Data[buffer::PreviewWindow] = to<&THIWin::Handle>(PreviewImage);                     // 78
+  VideoBuffer->Data[buffer::PreviewWidth] = to<&THIWin::Width>(PreviewImage);                       // 79
+  VideoBuffer->Data[buffer::PreviewHeight] = to<&THIWin::Height>(PreviewImage);                     // 80
 }
 
 // Music and the hide key.
@@ -178,4 +201,5 @@ void TClassMainForm_1F68B90::linkMusicAndKey() {
 
   KeyToggle->onEvent[key::onOpacity] = hubInput(KeyToggleHub, 0);                // 86
   KeyToggleHub->onOut[0] = to<&THIMainForm::doSetTransparency>(ControlWindow);  // 87
+  KeyToggleHub->onOut[1] = call(VideoBuffer, buffer::doSetOpacity);             // 88
 }
