@@ -3,6 +3,7 @@
 // screen itself, so a form's opacity and whether it is mapped do not matter.
 #include <QPainter>
 #include <QRegion>
+#include <vector>
 
 #include "platform/form.h"
 #include "platform/internal/bitmap_qt.h"
@@ -22,8 +23,19 @@ void compose(Window* w, Bitmap& dest, QPoint origin, const QRect& clip) {
   const QRect area = QRect(origin, widget->size()) & clip;
   if (area.isEmpty()) return;
   if (const Bitmap* surface = w->surface()) {
-    blockCopy(dest, toRect(area), *surface, Point{area.x() - origin.x(), area.y() - origin.y()});
-    for (Window* child : w->children()) {
+    const std::vector<Window*> children = w->children();
+    // A shown child that covers the whole area (a video or camera window over its parent) writes
+    // every pixel of it: what lies under it is not copied first.
+    std::size_t first = children.size();
+    while (first > 0) {
+      Window* child = children[first - 1];
+      const QWidget* childWidget = widgetOf(child);
+      if (child->isVisible() && childWidget && childWidget->geometry().translated(origin).contains(area)) break;
+      --first;
+    }
+    if (first == 0) blockCopy(dest, toRect(area), *surface, Point{area.x() - origin.x(), area.y() - origin.y()});
+    for (std::size_t i = first == 0 ? 0 : first - 1; i < children.size(); ++i) {
+      Window* child = children[i];
       QWidget* childWidget = widgetOf(child);
       if (!child->isVisible() || !childWidget) continue;
       compose(child, dest, origin + childWidget->pos(), area);

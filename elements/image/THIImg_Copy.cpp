@@ -33,8 +33,13 @@ void THIImg_Copy::doCopy(TData& value, std::uint16_t) {
 void THIImg_Copy::doCopyWindow(TData& value, std::uint16_t) {
   const platform::Handle window = ReadInteger(value, Source, 0);
   const Rectangle r = readRectangle(value);
-  // The result is never the source here: a window's pixels are read into it.
-  (void)FResult.renew(r.width, r.height, nullptr);
+  // The result is never the source here: a window's pixels are read into it. A rectangle inside
+  // the window's client area (the screen's, for 0) gets every pixel from it, so it is not
+  // blackened first.
+  const int areaWidth = window == 0 ? platform::screenWidth() : platform::windowClientWidth(window);
+  const int areaHeight = window == 0 ? platform::screenHeight() : platform::windowClientHeight(window);
+  const bool inside = r.x >= 0 && r.y >= 0 && r.width <= areaWidth - r.x && r.height <= areaHeight - r.y;
+  (void)FResult.renew(r.width, r.height, nullptr, inside ? ResultPicture::Fill::None : ResultPicture::Fill::Black);
   platform::Bitmap& result = *FResult.get();
   if (result.empty()) return;
   platform::copyWindowRect(window, r.x, r.y, result.width(), result.height(), result, 0, 0);

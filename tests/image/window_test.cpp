@@ -253,4 +253,25 @@ TEST_F(WindowImageTest, PixelReadOfAWindowFindsTheFirstNonWhiteRow) {
   EXPECT_EQ(colours.last().Int, static_cast<std::int32_t>(kWhite));
 }
 
+// A grab inside the window takes every pixel from it; a later grab of the same size that reaches
+// past the window's edge has black there, not what the earlier grab left in the kept picture.
+TEST_F(WindowImageTest, GrabReachingPastTheWindowIsBlackThere) {
+  PreviewScheme s;
+  Bitmap picture = gradient(100, 80);
+  s.load(picture);
+  s.grab();
+  ASSERT_EQ(s.Grabbed->count(), 1u);
+  EXPECT_EQ(colors(*s.Grab->FResult.get()), colors(picture));
+  s.Grab->FX = 60;
+  s.Grab->FY = 50;
+  s.grab();
+  ASSERT_EQ(s.Grabbed->count(), 2u);
+  const Bitmap& shifted = *s.Grab->FResult.get();
+  EXPECT_EQ(shifted.pixel(0, 0), picture.pixel(60, 50));
+  EXPECT_EQ(shifted.pixel(39, 29), picture.pixel(99, 79));
+  EXPECT_EQ(shifted.pixel(40, 0), 0u);
+  EXPECT_EQ(shifted.pixel(0, 30), 0u);
+  EXPECT_EQ(shifted.pixel(99, 79), 0u);
+}
+
 }  // namespace

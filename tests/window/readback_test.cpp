@@ -172,6 +172,41 @@ TEST_F(ReadbackTest, ComposesDrawnSurfaceAndChildWindowAtOpacityZero) {
   }
 }
 
+// A child covering the whole rectangle hides what lies under it (the parent's drawing and the
+// children below it); children above it still show, and a hidden one covers nothing.
+TEST_F(ReadbackTest, ChildCoveringTheRectangleShowsWithWhatLiesOverIt) {
+  auto img = image(0, 0, 100, 80, kBlue);
+  const platform::Handle h = img->window()->handle();
+  platform::fillRect(*platform::windowSurface(h), platform::Rect{0, 0, 10, 10}, kGreen);
+  platform::ChildWindow below(img->window());
+  below.setColor(kYellow);
+  below.setBounds(20, 20, 10, 10);
+  below.setVisible(true);
+  platform::ChildWindow cover(img->window());
+  cover.setColor(kRed);
+  cover.setBounds(0, 5, 100, 70);
+  cover.setVisible(true);
+  platform::ChildWindow above(img->window());
+  above.setColor(kWhite);
+  above.setBounds(40, 30, 5, 5);
+  above.setVisible(true);
+
+  const Bitmap inside = copyOf(h, 0, 10, 100, 60);  // covered whole
+  EXPECT_EQ(inside.pixel(0, 0), kRed);
+  EXPECT_EQ(inside.pixel(20, 10), kRed);  // the child below is hidden
+  EXPECT_EQ(inside.pixel(40, 20), kWhite);
+  EXPECT_EQ(inside.pixel(99, 59), kRed);
+  const Bitmap whole = copyOf(h, 0, 0, 100, 80);  // covered in part
+  EXPECT_EQ(whole.pixel(0, 0), kGreen);
+  EXPECT_EQ(whole.pixel(0, 5), kRed);
+  EXPECT_EQ(whole.pixel(50, 79), kBlue);
+  cover.setVisible(false);
+  const Bitmap uncovered = copyOf(h, 0, 10, 100, 60);
+  EXPECT_EQ(uncovered.pixel(0, 0), kBlue);
+  EXPECT_EQ(uncovered.pixel(20, 10), kYellow);
+  EXPECT_EQ(uncovered.pixel(40, 20), kWhite);
+}
+
 TEST_F(ReadbackTest, RectangleLargerThanTheWindowKeepsTheRest) {
   auto img = image(0, 0, 20, 10, kRed);
   Bitmap out = solid(30, 15, kYellow);
