@@ -98,6 +98,7 @@ class Decoding {
   double lastSeconds_ = -1;
 
   SwsContext* scaler_ = nullptr;
+  Bitmap native_;     // the picture in the Device layout at its own size, before the stretch
   VideoFrame frame_;  // the frame being filled; the mailbox hands back a spare for the next
 };
 
@@ -208,18 +209,27 @@ double Decoding::timestampOf(const AVFrame& frame) {
   return std::max(0.0, static_cast<double>(ts - firstTimestamp_) * av_q2d(stream->time_base));
 }
 
-// Converts the decoded picture to the window's size and hands it to the main thread.
+// Converts the decoded picture to the window's size and hands it to the main thread. libswscale
+// brings the picture to the Device layout at its own size, which for the usual layouts is a plain
+// per-pixel conversion; a window of another size then gets it stretched colour-on-colour (as GDI's
+// StretchBlt in that mode). Scaling inside libswscale, bilinear or even nearest, measured five to
+// twenty times dearer for the built-in video and would take a large share of a core by itself.
 void Decoding::deliver() {
   const std::uint64_t target = shared_.target.load();
   const int width = static_cast<int>(target >> 32), height = static_cast<int>(target & 0xFFFFFFFFu);
   const AVFrame& src = *picture_;
   if (width > 0 && height > 0 && src.width > 0 && src.height > 0) {
-    scaler_ = sws_getCachedContext(scaler_, src.width, src.height, static_cast<AVPixelFormat>(src.format), width,
-                                   height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (scaler_ && frame_.picture.reshape(width, height, PixelFormat::Device)) {
-      std::uint8_t* planes[4] = {frame_.picture.row(0), nullptr, nullptr, nullptr};
-      const int strides[4] = {frame_.picture.stride(), 0, 0, 0};
-      if (sws_scale(scaler_, src.data, src.linesize, 0, src.height, planes, strides) == height) {
+    const bool sameSize = width == src.width && height == src.height;
+    Bitmap& converted = sameSize ? frame_.picture : native_;
+    scaler_ = sws_getCachedContext(scaler_, src.width, src.height, static_cast<AVPixelFormat>(src.format), src.width,
+                                   src.height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    if (scaler_ && converted.reshape(src.width, src.height, PixelFormat::Device)) {
+      std::uint8_t* planes[4] = {converted.row(0), nullptr, nullptr, nullptr};
+      const int strides[4] = {converted.stride(), 0, 0, 0};
+      const bool ok = sws_scale(scaler_, src.data, src.linesize, 0, src.height, planes, strides) == src.height &&
+                      (sameSize || frame_.picture.reshape(width, height, PixelFormat::Device));
+      if (ok) {
+        if (!sameSize) stretchCopy(frame_.picture, native_, StretchMode::ColorOnColor);
         frame_.timestamp = lastSeconds_;
         if (shared_.latest.put(frame_)) reports_.frameReady();
       }

@@ -159,12 +159,23 @@ platform::Bitmap referencePicture(const std::string& path, double seconds, int w
         const double at = static_cast<double>(ts - first) * av_q2d(stream->time_base);
         if (std::abs(at - seconds) < bestDistance) {
           bestDistance = std::abs(at - seconds);
+          // FFmpeg's own conversion to 32 bits at the picture's size, then the nearest source pixel
+          // for each target pixel: column floor(i * source width / width), rows likewise.
           scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                        width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-          best.create(width, height, platform::PixelFormat::Device);
-          std::uint8_t* planes[4] = {best.row(0), nullptr, nullptr, nullptr};
-          const int strides[4] = {best.stride(), 0, 0, 0};
+                                        frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr,
+                                        nullptr);
+          std::vector<std::uint8_t> full(static_cast<std::size_t>(frame->width) * frame->height * 4);
+          std::uint8_t* planes[4] = {full.data(), nullptr, nullptr, nullptr};
+          const int strides[4] = {frame->width * 4, 0, 0, 0};
           sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+          best.create(width, height, platform::PixelFormat::Device);
+          for (int y = 0; y < height; ++y) {
+            const long sy = static_cast<long>(y) * frame->height / height;
+            for (int x = 0; x < width; ++x) {
+              const long sx = static_cast<long>(x) * frame->width / width;
+              std::memcpy(best.row(y) + 4 * x, full.data() + 4 * (sy * frame->width + sx), 4);
+            }
+          }
           if (shownSeconds) *shownSeconds = at;
         }
         av_frame_unref(frame);

@@ -26,8 +26,8 @@ platform::Color testVideoColor(int frame);
 bool writeTestVideo(const std::string& path, const TestVideo& video);
 
 // The picture of a file's video whose timestamp (seconds from its first picture) is nearest to
-// `seconds`, decoded by FFmpeg and scaled to width x height by libswscale (bilinear) into the
-// Device layout; empty when the file has no such picture. `shownSeconds` gets that picture's
+// `seconds`, decoded by FFmpeg, converted to 32 bits by libswscale and stretched to width x height
+// by taking the nearest pixel (Device layout); empty when the file has no such picture. `shownSeconds` gets that picture's
 // timestamp.
 platform::Bitmap referencePicture(const std::string& path, double seconds, int width, int height,
                                   double* shownSeconds = nullptr);
