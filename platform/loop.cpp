@@ -14,6 +14,11 @@
 
 #include "platform/internal/main_thread.h"
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
+#endif
+
 namespace platform {
 
 // --- The loop ------------------------------------------------------------------------------------
@@ -107,13 +112,28 @@ QObject* mainCallReceiver(QCoreApplication* app) {
   return receiver;
 }
 
+// The wake event of a call. Qt hands a posted event to the main thread under its own lock, which
+// ThreadSanitizer cannot see (Qt is not instrumented); the main thread's application event
+// filters read the event before its queue lock is taken. So under ThreadSanitizer the event's
+// allocation on a worker is not recorded as a write of that thread.
+QEvent* newWakeEvent() {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_ignore_thread_begin();
+  auto* wake = new QEvent(mainCallEvent());
+  __tsan_ignore_thread_end();
+  return wake;
+#else
+  return new QEvent(mainCallEvent());
+#endif
+}
+
 }  // namespace
 
 void postToMain(std::function<void()> fn) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || !fn) return;
   QObject* receiver = mainCallReceiver(app);
-  auto* wake = new QEvent(mainCallEvent());  // made before the lock hands the call over
+  auto* wake = newWakeEvent();  // made before the lock hands the call over
   {
     std::lock_guard lock(g_callsMutex);
     g_calls.push_back(std::move(fn));
