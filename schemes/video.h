@@ -11,7 +11,7 @@
 #include "runtime/runtime.h"
 
 // The video background source. doStartVideo (re)starts the built-in video (resource STREAM1,
-// written once per run to a temporary file "tmp<unique>avi" that goes when the scheme goes): the
+// written once per run to a temporary file "tmp2<unique>avi" that goes when the scheme goes): the
 // playing video stops, 1 s later the file plays fitted into the VideoParent window, 1 s after
 // that it starts over from its beginning and onVideoStarted fires. doChooseVideo stops the video
 // and asks for a video file.
