@@ -45,12 +45,14 @@ Button::Button(Window* parent) : Window(parent) {
 }
 
 void Button::setText(std::string_view text) {
+  // The kept copy is what is shown: text may view the copy being replaced (a new size wraps the
+  // kept caption anew).
   d_->text = std::string(text);
   auto* w = d_->qtAs<QPushButton>();
   if (!w) return;
   // The space the style leaves for the caption: the button less its frame and margins.
   const int room = w->width() - 8;
-  w->setText(wrapCaption(toQString(text), QFontMetrics(w->font()), room));
+  w->setText(wrapCaption(toQString(d_->text), QFontMetrics(w->font()), room));
 }
 
 std::string Button::shownText() const {

@@ -112,6 +112,12 @@ TEST_F(ControlsTest, ButtonFiresDataAndWrapsCaption) {
   EXPECT_EQ(clicks.Calls[0].value.Kind, kInteger);
   EXPECT_EQ(clicks.Calls[0].value.Int, 5);
   EXPECT_FALSE(w->autoDefault());
+  // A new size wraps the same caption anew.
+  for (int width : {100, 45, 300}) {
+    b.window()->setSize(width, 40);
+    QString shown = w->text();
+    EXPECT_EQ(shown.replace('\n', ' ').toStdString(), "загрузка и старт проигрывания") << width;
+  }
 }
 
 TEST_F(ControlsTest, LabelSizesItselfToItsText) {
