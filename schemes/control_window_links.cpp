@@ -1,5 +1,4 @@
-// The links of the top level. The numbers in the comments follow the wiring table of the
-// control window, 1 to 88; nothing else is linked here.
+// The links of the top level, numbered 1 to 88 in the comments; nothing else is linked here.
 #include "schemes/control_window.h"
 #include "schemes/video.h"
 #include "schemes/video_buffer.h"
