@@ -139,6 +139,7 @@ platform::Bitmap referencePicture(const std::string& path, double seconds, int w
   AVCodecContext* codec = nullptr;
   AVPacket* packet = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
+  AVFrame* nearest = av_frame_alloc();  // the decoded picture nearest to `seconds` so far
   SwsContext* scaler = nullptr;
   const AVCodec* decoder = nullptr;
   const int index = avformat_find_stream_info(format, nullptr) < 0
@@ -159,27 +160,12 @@ platform::Bitmap referencePicture(const std::string& path, double seconds, int w
         const double at = static_cast<double>(ts - first) * av_q2d(stream->time_base);
         if (std::abs(at - seconds) < bestDistance) {
           bestDistance = std::abs(at - seconds);
-          // FFmpeg's own conversion to 32 bits at the picture's size, then the nearest source pixel
-          // for each target pixel: column floor(i * source width / width), rows likewise.
-          scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                        frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr,
-                                        nullptr);
-          std::vector<std::uint8_t> full(static_cast<std::size_t>(frame->width) * frame->height * 4);
-          std::uint8_t* planes[4] = {full.data(), nullptr, nullptr, nullptr};
-          const int strides[4] = {frame->width * 4, 0, 0, 0};
-          sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
-          best.create(width, height, platform::PixelFormat::Device);
-          for (int y = 0; y < height; ++y) {
-            const long sy = static_cast<long>(y) * frame->height / height;
-            for (int x = 0; x < width; ++x) {
-              const long sx = static_cast<long>(x) * frame->width / width;
-              std::memcpy(best.row(y) + 4 * x, full.data() + 4 * (sy * frame->width + sx), 4);
-            }
-          }
+          av_frame_unref(nearest);
+          av_frame_ref(nearest, frame);
           if (shownSeconds) *shownSeconds = at;
         }
         av_frame_unref(frame);
-        if (at > seconds + 1) break;
+        if (at > seconds + 0.1) break;
         continue;
       }
       if (got != AVERROR(EAGAIN) || draining) break;
@@ -192,7 +178,26 @@ platform::Bitmap referencePicture(const std::string& path, double seconds, int w
       av_packet_unref(packet);
     }
   }
+  if (nearest->width > 0) {
+    // FFmpeg's own conversion to 32 bits at the picture's size, then the nearest source pixel for
+    // each target pixel: column floor(i * source width / width), rows likewise.
+    scaler = sws_getContext(nearest->width, nearest->height, static_cast<AVPixelFormat>(nearest->format), nearest->width,
+                            nearest->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    std::vector<std::uint8_t> full(static_cast<std::size_t>(nearest->width) * nearest->height * 4);
+    std::uint8_t* planes[4] = {full.data(), nullptr, nullptr, nullptr};
+    const int strides[4] = {nearest->width * 4, 0, 0, 0};
+    sws_scale(scaler, nearest->data, nearest->linesize, 0, nearest->height, planes, strides);
+    best.create(width, height, platform::PixelFormat::Device);
+    for (int y = 0; y < height; ++y) {
+      const long sy = static_cast<long>(y) * nearest->height / height;
+      for (int x = 0; x < width; ++x) {
+        const long sx = static_cast<long>(x) * nearest->width / width;
+        std::memcpy(best.row(y) + 4 * x, full.data() + 4 * (sy * nearest->width + sx), 4);
+      }
+    }
+  }
   sws_freeContext(scaler);
+  av_frame_free(&nearest);
   av_frame_free(&frame);
   av_packet_free(&packet);
   avcodec_free_context(&codec);
