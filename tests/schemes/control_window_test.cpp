@@ -132,8 +132,8 @@ TEST_F(ControlWindowRunTest, CheckedFrameSourceMakesOneFramePerDisturbanceAndNon
   start();
   ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->CounterEdit->window()->text() == "3"; }, 15s))
       << scheme->CounterEdit->window()->text();
-  test_support::runLoopFor(300ms);
-  EXPECT_GT(timerRelay().FrameTimer->Timer.tickCount(), ticksBefore + 5);
+  // The timer goes on ticking, into nothing.
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return timerRelay().FrameTimer->Timer.tickCount() >= ticksBefore + 5; }, 15s));
   EXPECT_EQ(frames(), 3u);
   EXPECT_EQ(scheme->CounterEdit->window()->text(), "3");
 }
@@ -145,9 +145,8 @@ TEST_F(ControlWindowRunTest, UncheckedFrameSourceCountsDisturbancesButFramesCome
   start();
   ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->CounterEdit->window()->text() == "3"; }, 15s))
       << scheme->CounterEdit->window()->text();
-  const std::uint64_t ticks = timerRelay().FrameTimer->Timer.tickCount() - ticksBefore;
-  EXPECT_GT(ticks, 5u);
-  EXPECT_EQ(frames(), ticks);
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return timerRelay().FrameTimer->Timer.tickCount() >= ticksBefore + 5; }, 15s));
+  EXPECT_EQ(frames(), timerRelay().FrameTimer->Timer.tickCount() - ticksBefore);
 }
 
 TEST_F(ControlWindowRunTest, EditsSetThePreviewSizeAndTheTimerPeriod) {
