@@ -11,6 +11,11 @@
 #include "platform/worker.h"
 
 namespace platform {
+namespace {
+
+constexpr std::chrono::milliseconds kOpeningWait{500};
+
+}  // namespace
 
 struct VideoPlayer::Session {
   explicit Session(VideoPlayer* player, Handle parentHandle) : owner(player), parent(parentHandle) {}
@@ -38,6 +43,7 @@ struct VideoPlayer::Session {
 };
 
 void VideoPlayer::Session::opened(Size size) {
+  if (isOpen) return;  // made already while play waited for the opening
   isOpen = true;
   native = size;
   Window* parentWindow = findWindow(parent);
@@ -48,6 +54,9 @@ void VideoPlayer::Session::opened(Size size) {
   window->setPainter([this](Bitmap& surface) { paint(surface); });
   applyPlacement();
   shared->setTarget(window->clientWidth(), window->clientHeight());
+  // Shown at once, black until the first frame: whoever looks for the picture's place in the
+  // parent (the video buffer's scan) finds it before the first frame has been decoded.
+  window->setVisible(true);
 }
 
 void VideoPlayer::Session::applyPlacement() {
@@ -61,7 +70,6 @@ void VideoPlayer::Session::applyPlacement() {
 void VideoPlayer::Session::frameArrived() {
   if (!shared->latest.take(shown) || !window) return;
   window->repaint();
-  if (!window->isVisible()) window->setVisible(true);
 }
 
 // The window's own painting: the frame shown last, stretched when the window has changed size
@@ -98,6 +106,7 @@ void VideoPlayer::play(const std::string& path, Handle parent) {
         VideoReports reports;
         // The window must exist before the first frame is converted to its size: wait for it.
         reports.opened = [&](Size native) {
+          shared->settle(VideoShared::Opening::Opened, native);
           return runOnMainAndWait(
               [weak, native] {
                 if (auto s = weak.lock()) s->opened(native);
@@ -120,8 +129,14 @@ void VideoPlayer::play(const std::string& path, Handle parent) {
           });
         };
         runVideoDecoding(path, sound, frequency, *shared, reports, stop);
+        shared->settle(VideoShared::Opening::Failed);  // nothing when it had opened
       });
   session_ = std::move(session);
+  // Like a player that opens the file in its play call, the video window is there when play
+  // returns, so that it can be placed and looked at at once; but a file that is slow to open
+  // holds the main thread no longer than this, and then its window comes when it has opened.
+  Size native;
+  if (session_->shared->waitForOpening(kOpeningWait, &native) == VideoShared::Opening::Opened) session_->opened(native);
 }
 
 void VideoPlayer::stop() {

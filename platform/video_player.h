@@ -12,7 +12,8 @@ namespace platform {
 // mixer. Every call is made on the main thread.
 //
 // The file is opened, probed and decoded on a worker thread of each play, never on the main
-// thread. Frames are paced by their timestamps against a clock that starts with the first decoded
+// thread; play waits up to half a second for the opening, so that the video window is usually
+// there when it returns. Frames are paced by their timestamps against a clock that starts with the first decoded
 // frame, converted to the video window's current size (32-bit, the Device layout) and handed to the
 // main thread through a one-slot mailbox, so a busy main thread drops frames instead of queueing
 // them; the main thread draws the newest one into the video window's surface. The sound track is
@@ -21,7 +22,7 @@ namespace platform {
 // silently.
 //
 // The video window is a plain child window of the parent (clipped by it, under the parent's later
-// children), made once the file has been opened and shown with the first frame. Until a placement
+// children), made and shown once the file has been opened, black until the first frame. Until a placement
 // is applied it covers the video's native size at (0, 0) of the parent's client area, clipped by
 // the parent; the rest of the parent keeps its own background. With parent 0 or a handle that
 // names no window, the video is decoded and its sound plays, but no window shows it.

@@ -127,6 +127,23 @@ TEST_F(VideoPlayerTest, TheBuiltInVideoShowsFFmpegsOwnPicturesInTheFittedBand) {
   EXPECT_GT(video_fixtures::compareArea(shown, 0, 41, earlier).mean, 2 * d.mean + 0.5);
 }
 
+// The video buffer looks for the picture's band 100 ms after a play and fit, whatever the decoder
+// has done by then: the window is in its fitted place, black, as soon as play and fit return.
+TEST_F(VideoPlayerTest, PlayAndFitPlaceTheWindowBeforeTheFirstFrame) {
+  const std::string path = video_fixtures::builtInVideo(disk.folder());
+  play(path);  // no turn of the loop: no frame has been shown
+  EXPECT_LT(player->Player.shownTimestamp(), 0);
+  platform::Window* window = platform::findWindow(player->Player.videoWindow());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->top(), 41);
+  EXPECT_EQ(window->height(), 318);
+  const platform::Bitmap shown = readBack(parent->handle());
+  EXPECT_TRUE(video_fixtures::rowsWhite(shown, 0, 41));
+  EXPECT_TRUE(video_fixtures::rowHasNoWhite(shown, 41));
+  EXPECT_TRUE(video_fixtures::rowsWhite(shown, 359, 400));
+}
+
 TEST_F(VideoPlayerTest, UntilFittedTheVideoCoversItsNativeSizeAtTheParentsCorner) {
   const std::string path = testVideo("small.avi", {.width = 64, .height = 48, .frames = 100});
   play(path, false);
