@@ -1,0 +1,313 @@
+#pragma once
+// The real executable on a real X server (Xvfb), looked at from outside: X tools (xdotool, xprop,
+// xwininfo, ImageMagick's import) find its windows, read their properties, press keys and take
+// screenshots.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// After gtest: Xlib's macros (None, Bool ...) would clash with its names.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace xvfb {
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+inline bool haveTool(const char* name) {
+  const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+// Starts a program with extra environment variables; returns its pid (or -1).
+inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& x : extraEnv)
+      if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
+    if (!replaced) env.push_back(entry);
+  }
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  return pid;
+}
+
+// Waits for a child to end; its exit code, or nothing when it is still running at the limit.
+inline std::optional<int> waitExit(pid_t pid, std::chrono::milliseconds limit) {
+  const auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    int status = 0;
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (r < 0) return std::nullopt;
+    std::this_thread::sleep_for(20ms);
+  }
+  return std::nullopt;
+}
+
+inline void stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  if (!waitExit(pid, 5000ms)) {
+    kill(pid, SIGKILL);
+    waitExit(pid, 5000ms);
+  }
+}
+
+// A virtual X server on a display number it picks itself, black root window.
+class XServer {
+ public:
+  // screen: Xvfb's screen as WIDTHxHEIGHTxDEPTH.
+  bool start(const std::string& screen) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const std::string fd = std::to_string(fds[1]);
+    pid_ = spawn({"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-br", "-nolisten", "tcp"}, {});
+    close(fds[1]);
+    if (pid_ < 0) {
+      close(fds[0]);
+      return false;
+    }
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    const auto end = Clock::now() + 20s;
+    while (Clock::now() < end && number.find('\n') == std::string::npos) {
+      if (poll(&p, 1, 100) > 0) {
+        char buf[32];
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        number.append(buf, static_cast<std::size_t>(n));
+      }
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) return false;
+    display_ = ":" + number.substr(0, number.find('\n'));
+    return true;
+  }
+  ~XServer() { stop(pid_); }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool viewable = false;
+};
+
+class XvfbFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Missing tools fail the test: a skipped test would pass a run that proved nothing.
+    for (const char* tool : {"Xvfb", "xdotool", "xprop", "xwininfo", "import", "timeout"})
+      ASSERT_TRUE(haveTool(tool)) << tool << " is missing; tools/install-deps.sh installs it";
+    ASSERT_TRUE(server_.start(screen_));
+  }
+
+  // Runs an X tool against the server; a tool that hangs is killed after 20 s, so it cannot hang
+  // the suite (its output then is whatever it wrote, and the caller's checks fail).
+  std::string sh(const std::string& command) {
+    const std::string full =
+        "DISPLAY=" + server_.display() + " LC_ALL=C.UTF-8 timeout -k 5 20 " + command + " 2>/dev/null";
+    std::string out;
+    if (FILE* f = popen(full.c_str(), "r")) {
+      char buf[4096];
+      std::size_t n;
+      while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+      pclose(f);
+    }
+    return out;
+  }
+
+  // Starts the program on the server; extra variables (NAME=value) add to or replace the defaults.
+  pid_t launch(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
+    // SDL's dummy audio opens output and recording without a file, so no start-up box holds the
+    // control window back.
+    std::vector<std::string> env = {"DISPLAY=" + server_.display(), "QT_QPA_PLATFORM=xcb", "LC_ALL=C.UTF-8",
+                                    "SDL_AUDIODRIVER=dummy"};
+    for (const std::string& x : extraEnv) {
+      const std::string name = x.substr(0, x.find('=') + 1);
+      std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
+      env.push_back(x);
+    }
+    return spawn(args, env);
+  }
+
+  // The windows of a process (by _NET_WM_PID) whose _NET_WM_NAME is `name`.
+  std::vector<unsigned long> windowsNamed(pid_t pid, const std::string& name) {
+    std::vector<unsigned long> out;
+    std::istringstream ids(sh("xdotool search --pid " + std::to_string(pid)));
+    for (std::string id; ids >> id;) {
+      const std::string prop = sh("xprop -id " + id + " _NET_WM_NAME");
+      if (prop.find("= \"" + name + "\"") != std::string::npos) out.push_back(std::stoul(id));
+    }
+    return out;
+  }
+
+  std::optional<unsigned long> waitForWindow(pid_t pid, const std::string& name) {
+    const auto end = Clock::now() + 30s;
+    while (Clock::now() < end) {
+      const std::vector<unsigned long> w = windowsNamed(pid, name);
+      if (!w.empty() && geometry(w[0]).viewable) return w[0];
+      std::this_thread::sleep_for(100ms);
+    }
+    return std::nullopt;
+  }
+
+  Geometry geometry(unsigned long window) {
+    Geometry g;
+    std::istringstream in(sh("xwininfo -id " + std::to_string(window)));
+    for (std::string line; std::getline(in, line);) {
+      auto value = [&](const char* key) { return std::atoi(line.substr(line.find(key) + std::strlen(key)).c_str()); };
+      if (line.find("Absolute upper-left X:") != std::string::npos) g.x = value("X:");
+      else if (line.find("Absolute upper-left Y:") != std::string::npos) g.y = value("Y:");
+      else if (line.find("Width:") != std::string::npos) g.width = value("Width:");
+      else if (line.find("Height:") != std::string::npos) g.height = value("Height:");
+      else if (line.find("Map State: IsViewable") != std::string::npos) g.viewable = true;
+    }
+    return g;
+  }
+
+  // A screenshot of the root window as RGB bytes.
+  struct Shot {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    bool blackIn(const Geometry& g) const {
+      for (int y = std::max(0, g.y); y < std::min(height, g.y + g.height); ++y)
+        for (int x = std::max(0, g.x); x < std::min(width, g.x + g.width); ++x) {
+          const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+          if (rgb[i] || rgb[i + 1] || rgb[i + 2]) return false;
+        }
+      return true;
+    }
+    // The number of pixels of one colour within the rectangle.
+    long countIn(const Geometry& g, unsigned char r, unsigned char gr, unsigned char b) const {
+      long n = 0;
+      for (int y = std::max(0, g.y); y < std::min(height, g.y + g.height); ++y)
+        for (int x = std::max(0, g.x); x < std::min(width, g.x + g.width); ++x) {
+          const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+          n += rgb[i] == r && rgb[i + 1] == gr && rgb[i + 2] == b;
+        }
+      return n;
+    }
+  };
+
+  // The whole screen, or a part of it (its pixels then start at the part's top-left corner).
+  Shot screenshot(std::optional<Geometry> part = std::nullopt) {
+    const std::string path = ::testing::TempDir() + "mirelvaxto_shot_" + std::to_string(getpid()) + ".ppm";
+    const std::string crop = part ? " -crop " + std::to_string(part->width) + "x" + std::to_string(part->height) + "+" +
+                                        std::to_string(part->x) + "+" + std::to_string(part->y) + " +repage"
+                                  : "";
+    sh("import -window root" + crop + " -depth 8 " + path);
+    Shot s;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> s.width >> s.height >> maxValue;
+    in.get();
+    if (magic != "P6" || maxValue != 255 || s.width <= 0 || s.height <= 0) return Shot{};
+    s.rgb.resize(static_cast<std::size_t>(s.width) * s.height * 3);
+    in.read(reinterpret_cast<char*>(s.rgb.data()), static_cast<std::streamsize>(s.rgb.size()));
+    std::remove(path.c_str());
+    if (!in) return Shot{};
+    return s;
+  }
+
+  // Asks a window to close as a window manager's close button does.
+  void sendDeleteWindow(unsigned long window) {
+    Display* d = XOpenDisplay(server_.display().c_str());
+    ASSERT_NE(d, nullptr);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &e);
+    XFlush(d);
+    XCloseDisplay(d);
+  }
+
+  // The text on the clipboard (the CLIPBOARD selection as UTF-8), as another program pastes it;
+  // empty when nobody owns it or it does not come within 5 s.
+  std::string clipboard() {
+    Display* d = XOpenDisplay(server_.display().c_str());
+    if (!d) return {};
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const Atom property = XInternAtom(d, "MIRELVAXTO_PASTE", False);
+    XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), XInternAtom(d, "UTF8_STRING", False), property, w,
+                      CurrentTime);
+    XFlush(d);
+    std::string text;
+    const auto end = Clock::now() + 5s;
+    while (Clock::now() < end) {
+      if (!XPending(d)) {
+        std::this_thread::sleep_for(20ms);
+        continue;
+      }
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type != SelectionNotify) continue;
+      if (e.xselection.property == property) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, w, property, 0, 1 << 16, False, AnyPropertyType, &type, &format, &count, &after,
+                               &data) == Success && data) {
+          text.assign(reinterpret_cast<const char*>(data), count);
+          XFree(data);
+        }
+      }
+      break;
+    }
+    XDestroyWindow(d, w);
+    XCloseDisplay(d);
+    return text;
+  }
+
+  // Holds a key down for the given time, as a person does, on the window that has the focus.
+  void holdKey(const std::string& key, std::chrono::milliseconds time) {
+    sh("xdotool keydown " + key);
+    std::this_thread::sleep_for(time);
+    sh("xdotool keyup " + key);
+  }
+  // Clicks (or double-clicks) the left button at a place on the screen.
+  void click(int x, int y, int times = 1) {
+    // No --sync: it waits for the pointer to move, for ever when it is there already.
+    sh("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click --repeat " +
+       std::to_string(times) + " --delay 80 1");
+  }
+
+  std::string screen_ = "1280x1024x24";  // set before SetUp for another screen
+  XServer server_;
+};
+
+}  // namespace xvfb
