@@ -16,6 +16,7 @@
 #include "platform/bitmap.h"
 #include "platform/controls.h"
 #include "platform/jpeg.h"
+#include "platform/loop.h"
 #include "platform/resources.h"
 #include "schemes/source_selector.h"
 #include "schemes/video.h"
@@ -127,6 +128,12 @@ TEST_F(ControlWindowRunTest, TimerFramesShowThePreviewStretchedOnTheDisplay) {
 TEST_F(ControlWindowRunTest, CheckedFrameSourceMakesOneFramePerDisturbanceAndNoneFromTheTimer) {
   setRecordingInput(threeDisturbances());
   build();
+  bool framesOnMain = true;  // the disturbances arise on worker threads
+  const auto grab = Frames->Action;
+  Frames->Action = [&, grab](TData& v, std::uint16_t i) {
+    framesOnMain = framesOnMain && platform::isMainThread();
+    grab(v, i);
+  };
   click(scheme->FrameSourceCheck);
   const std::uint64_t ticksBefore = timerRelay().FrameTimer->Timer.tickCount();
   start();
@@ -135,6 +142,7 @@ TEST_F(ControlWindowRunTest, CheckedFrameSourceMakesOneFramePerDisturbanceAndNon
   // The timer goes on ticking, into nothing.
   ASSERT_TRUE(test_support::runLoopUntil([&] { return timerRelay().FrameTimer->Timer.tickCount() >= ticksBefore + 5; }, 15s));
   EXPECT_EQ(frames(), 3u);
+  EXPECT_TRUE(framesOnMain);
   EXPECT_EQ(scheme->CounterEdit->window()->text(), "3");
 }
 
