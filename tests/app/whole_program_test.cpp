@@ -133,10 +133,14 @@ class WholeProgramTest : public XvfbFixture {
   }
 
   // Presses the hide key as a person does, again when nothing happened: the key is looked at once
-  // a second, so a press of 1.3 s is seen once, unless a busy machine delays the look past it.
+  // a second and toggles at each look while it is down, so a press of 1.1 s is seen once or, now
+  // and then, twice (no change), and a busy machine may delay a look past it.
   bool toggleControlWindow(bool shown) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-      holdKey("1", 1300ms);
+      // The display window takes the focus, as a click on it does under a window manager (a
+      // bare X server gives the focus to no window on a click).
+      sh("xdotool windowfocus --sync " + std::to_string(display_));
+      holdKey("1", 1100ms);
       if (eventually([&] { return controlTransparent() != shown; }, 2500ms)) return true;
     }
     return false;
@@ -447,6 +451,66 @@ TEST_F(WholeProgramTest, TheSourceButtonsAndTheJpegLoaderFillThePreview) {
       },
       10s))
       << "the chosen picture does not reach the display";
+}
+
+// A song chosen with "загрузка mp3" plays, and the two labels slide its title and artist across
+// the display. Their text cannot be read from outside, but its length can: the labels are drawn
+// in a fixed-width font on a black box as wide as the text, and the song's short title and long
+// artist are far from the built-in track's.
+TEST_F(WholeProgramTest, AChosenSongsTitleAndArtistComeOnTheDisplay) {
+  std::vector<std::uint8_t> song = readBytes(std::string(MIRELVAXTO_MEDIA_DIR) + "/stream0.mp3");
+  ASSERT_FALSE(song.empty());
+  std::vector<std::uint8_t> tag(128, 0);
+  auto put = [&](std::size_t at, const std::string& text) { std::copy(text.begin(), text.end(), tag.begin() + at); };
+  put(0, "TAG");
+  put(3, "Zz");                              // title
+  put(33, "Test artist with a long name");  // artist
+  tag[127] = 13;
+  song.insert(song.end(), tag.begin(), tag.end());
+  const std::string path = folder_.path() + "/tagged song.mp3";
+  writeBytes(path, song);
+
+  start();
+  const auto started = Clock::now();
+  showControlWindow();
+  // The labels stay a minute from the next start on; and a start while the built-in track's
+  // labels still show (10 s from its start) would hide them instead, so that one is let pass.
+  click(screenX(740 + 30), screenY(550 + 12));  // the tag delay edit
+  sh("xdotool key ctrl+a type 60000");
+  std::this_thread::sleep_until(started + 14s);
+  click(screenX(570 + 50), screenY(520 + 12));  // "загрузка mp3"
+  const auto dialog = waitForWindow(pid_, "Open Dialog");
+  ASSERT_TRUE(dialog) << "no file dialog";
+  sh("xdotool windowfocus --sync " + std::to_string(*dialog) + " type --delay 20 '" + path + "'");
+  sh("xdotool key Return");
+  ASSERT_TRUE(eventually([&] { return windowsNamed(pid_, "Open Dialog").empty(); }, 10s));
+  // The control window hidden again (and with it the video buffer window, which lies over the
+  // labels' corner), and the display full-screen again, where the labels have room.
+  ASSERT_TRUE(toggleControlWindow(false));
+  click(kScreenWidth / 2, kScreenHeight / 2, 2);
+  ASSERT_TRUE(eventually([&] { return geometry(display_).width == kScreenWidth; }, 5s));
+
+  // The upper label (top 30) holds the title, the lower one (top 80) the artist; a label's box is
+  // the longest run of black in a row across it.
+  auto longestBlackRun = [](const Shot& shot, int y) {
+    int best = 0, run = 0;
+    for (int x = 0; x < shot.width; ++x) {
+      run = at(shot, x, y) == Rgb{} ? run + 1 : 0;
+      best = std::max(best, run);
+    }
+    return best;
+  };
+  int title = 0, artist = 0;
+  const bool shown = eventually(
+      [&] {
+        const Shot shot = screenshot(Geometry{0, 0, kScreenWidth, 120, true});
+        if (shot.width == 0) return false;
+        title = longestBlackRun(shot, 31);
+        artist = longestBlackRun(shot, 81);
+        return title > 50 && title < 160 && artist > 380 && artist < 800;
+      },
+      15s);
+  EXPECT_TRUE(shown) << "label boxes " << title << " and " << artist << " pixels wide";
 }
 
 }  // namespace
