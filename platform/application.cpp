@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "platform/audio.h"
+#include "platform/internal/paint_log.h"
 #include "platform/internal/qt_app.h"
 #include "platform/internal/termination.h"
 #include "platform/temp_files.h"
@@ -20,6 +21,7 @@ struct Application::Impl {
   }
   QApplication qt;
   TerminationSignals termination;
+  PaintLog paintLog;  // only with MIRELVAXTO_PAINT_LOG set
 };
 
 Application::Application(int& argc, char** argv) : d_(std::make_unique<Impl>(argc, argv)) {}

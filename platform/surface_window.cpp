@@ -2,6 +2,7 @@
 #include <QPainter>
 
 #include "platform/internal/bitmap_qt.h"
+#include "platform/internal/paint_log.h"
 #include "platform/internal/window_core.h"
 #include "platform/window.h"
 
@@ -63,6 +64,7 @@ void showSurface(Window& window, QWidget* on) {
   if (view.isNull()) return;
   QPainter p(on);
   p.drawImage(0, 0, view);
+  PaintLog::painted(window);
 }
 
 }  // namespace platform

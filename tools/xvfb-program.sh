@@ -7,8 +7,10 @@
 #                                starts BUILD/mirelvaxto with SDL's dummy audio (or the given
 #                                variables) and sets PROGRAM_PID; waits for its two windows
 #   window_named NAME            the id of the program's window with that caption
-#   show_control_window          shrinks the display window (a double click) and presses the
-#                                hide key for 1.3 s, so the control window can be seen
+#   show_control_window          shrinks the display window (a double click), moves it to the
+#                                bottom-right corner and presses the hide key until the control
+#                                window can be seen
+#   press_hide_key_until shown|hidden
 #   control_click X Y            clicks at a place of the control window's client area
 #   stop_all                     ends the program and the server
 
@@ -48,13 +50,32 @@ start_program() {
   DISPLAY_WINDOW=$(wait_for_window "Mirelvaxto")
 }
 
+# The hide key is looked at once a second and toggles at each look while it is down: a press of
+# 1.1 s toggles once or now and then twice, so it is pressed until the opacity is the one wanted.
+# want: "shown" or "hidden".
+press_hide_key_until() {
+  local i
+  for i in 1 2 3 4 5; do
+    if xprop -id "$CONTROL_WINDOW" _NET_WM_WINDOW_OPACITY | grep -q "= 0$"; then
+      [ "$1" = hidden ] && return 0
+    else
+      [ "$1" = shown ] && return 0
+    fi
+    xdotool windowfocus --sync "$DISPLAY_WINDOW" keydown 1 sleep 1.1 keyup 1
+    sleep 2
+  done
+  echo "the hide key did not make the control window $1" >&2
+  return 1
+}
+
 show_control_window() {
   local w h
   read -r w h < <(xdotool getdisplaygeometry)
   xdotool mousemove $((w / 2)) $((h / 2)) sleep 0.2 click --repeat 2 --delay 80 1
   sleep 0.5
-  xdotool keydown 1 sleep 1.3 keyup 1
-  sleep 0.5
+  # Out of the control window's way, into the screen's bottom-right corner, as a user drags it.
+  xdotool windowmove "$DISPLAY_WINDOW" $((w - 300)) $((h - 300))
+  press_hide_key_until shown
   CONTROL_X=$(xwininfo -id "$CONTROL_WINDOW" | awk '/Absolute upper-left X/ { print $4 }')
   CONTROL_Y=$(xwininfo -id "$CONTROL_WINDOW" | awk '/Absolute upper-left Y/ { print $4 }')
 }

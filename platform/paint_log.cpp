@@ -1,0 +1,71 @@
+#include "platform/internal/paint_log.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "platform/timer.h"
+#include "platform/window.h"
+
+namespace platform {
+namespace {
+
+// The log that runs, if any: paints come from the windows' painting on the main thread only.
+struct Count {
+  long paints = 0;
+  long area = 0;  // of the window's client area at its last paint
+};
+struct Counts {
+  std::unordered_map<const Window*, Count> windows;
+};
+Counts* g_counts = nullptr;
+
+}  // namespace
+
+struct PaintLog::Impl {
+  std::FILE* file = nullptr;
+  Counts counts;
+  Timer timer;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+  void write() {
+    // The largest window painted: the display's screen when the program runs.
+    Count largest;
+    for (const auto& [window, count] : counts.windows)
+      if (count.area > largest.area) largest = count;
+    counts.windows.clear();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(file, "%.1f %ld\n", seconds, largest.paints);
+    std::fflush(file);
+  }
+};
+
+PaintLog::PaintLog() {
+  const char* path = std::getenv("MIRELVAXTO_PAINT_LOG");
+  if (!path || !*path) return;
+  std::FILE* file = std::fopen(path, "w");
+  if (!file) return;
+  d_ = std::make_unique<Impl>();
+  d_->file = file;
+  g_counts = &d_->counts;
+  d_->timer.setInterval(10000);
+  d_->timer.setOnTick([impl = d_.get()] { impl->write(); });
+  d_->timer.setEnabled(true);
+}
+
+PaintLog::~PaintLog() {
+  if (!d_) return;
+  g_counts = nullptr;
+  std::fclose(d_->file);
+}
+
+void PaintLog::painted(const Window& window) {
+  if (!g_counts) return;
+  Count& count = g_counts->windows[&window];
+  ++count.paints;
+  count.area = static_cast<long>(window.clientWidth()) * window.clientHeight();
+}
+
+}  // namespace platform
