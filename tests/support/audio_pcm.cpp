@@ -1,4 +1,5 @@
 #include "tests/support/audio_pcm.h"
+#include "tests/support/stream_decoding.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -42,43 +43,14 @@ std::int16_t sampleAt(const AVFrame* frame, int c, int i) {
 
 Pcm decodeToPcm(const std::string& path) {
   Pcm pcm;
-  AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return pcm;
-  const AVCodec* decoder = nullptr;
-  AVCodecContext* codec = nullptr;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  const int index = avformat_find_stream_info(format, nullptr) < 0
-                        ? -1
-                        : av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-  if (index >= 0 && decoder && (codec = avcodec_alloc_context3(decoder)) &&
-      avcodec_parameters_to_context(codec, format->streams[index]->codecpar) >= 0 &&
-      avcodec_open2(codec, decoder, nullptr) >= 0) {
-    bool draining = false;
-    for (;;) {
-      const int got = avcodec_receive_frame(codec, frame);
-      if (got == 0) {
-        pcm.frequency = frame->sample_rate;
-        pcm.channels = frame->ch_layout.nb_channels;
-        for (int i = 0; i < frame->nb_samples; ++i)
-          for (int c = 0; c < pcm.channels; ++c) pcm.samples.push_back(sampleAt(frame, c, i));
-        av_frame_unref(frame);
-        continue;
-      }
-      if (got != AVERROR(EAGAIN) || draining) break;
-      if (av_read_frame(format, packet) < 0) {
-        draining = true;
-        avcodec_send_packet(codec, nullptr);
-        continue;
-      }
-      if (packet->stream_index == index) avcodec_send_packet(codec, packet);
-      av_packet_unref(packet);
-    }
-  }
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avcodec_free_context(&codec);
-  avformat_close_input(&format);
+  StreamDecoding decoding(path, AVMEDIA_TYPE_AUDIO);
+  decoding.forEachFrame([&](AVFrame* frame) {
+    pcm.frequency = frame->sample_rate;
+    pcm.channels = frame->ch_layout.nb_channels;
+    for (int i = 0; i < frame->nb_samples; ++i)
+      for (int c = 0; c < pcm.channels; ++c) pcm.samples.push_back(sampleAt(frame, c, i));
+    return true;
+  });
   return pcm;
 }
 

@@ -1,4 +1,5 @@
 #include "tests/support/video_files.h"
+#include "tests/support/stream_decoding.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -134,49 +135,24 @@ bool writeTestVideo(const std::string& path, const TestVideo& v) {
 
 platform::Bitmap referencePicture(const std::string& path, double seconds, int width, int height, double* shownSeconds) {
   platform::Bitmap best;
-  AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return best;
-  AVCodecContext* codec = nullptr;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
+  StreamDecoding decoding(path, AVMEDIA_TYPE_VIDEO);
   AVFrame* nearest = av_frame_alloc();  // the decoded picture nearest to `seconds` so far
   SwsContext* scaler = nullptr;
-  const AVCodec* decoder = nullptr;
-  const int index = avformat_find_stream_info(format, nullptr) < 0
-                        ? -1
-                        : av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-  double bestDistance = 1e9;
-  if (index >= 0 && decoder && (codec = avcodec_alloc_context3(decoder)) &&
-      avcodec_parameters_to_context(codec, format->streams[index]->codecpar) >= 0 &&
-      avcodec_open2(codec, decoder, nullptr) >= 0) {
-    const AVStream* stream = format->streams[index];
+  if (const AVStream* stream = decoding.stream()) {
     std::int64_t first = stream->start_time;
-    bool draining = false;
-    for (;;) {
-      const int got = avcodec_receive_frame(codec, frame);
-      if (got == 0) {
-        const std::int64_t ts = frame->best_effort_timestamp;
-        if (first == AV_NOPTS_VALUE) first = ts;
-        const double at = static_cast<double>(ts - first) * av_q2d(stream->time_base);
-        if (std::abs(at - seconds) < bestDistance) {
-          bestDistance = std::abs(at - seconds);
-          av_frame_unref(nearest);
-          av_frame_ref(nearest, frame);
-          if (shownSeconds) *shownSeconds = at;
-        }
-        av_frame_unref(frame);
-        if (at > seconds + 0.1) break;
-        continue;
+    double bestDistance = 1e9;
+    decoding.forEachFrame([&](AVFrame* frame) {
+      const std::int64_t ts = frame->best_effort_timestamp;
+      if (first == AV_NOPTS_VALUE) first = ts;
+      const double at = static_cast<double>(ts - first) * av_q2d(stream->time_base);
+      if (std::abs(at - seconds) < bestDistance) {
+        bestDistance = std::abs(at - seconds);
+        av_frame_unref(nearest);
+        av_frame_ref(nearest, frame);
+        if (shownSeconds) *shownSeconds = at;
       }
-      if (got != AVERROR(EAGAIN) || draining) break;
-      if (av_read_frame(format, packet) < 0) {
-        draining = true;
-        avcodec_send_packet(codec, nullptr);
-        continue;
-      }
-      if (packet->stream_index == index) avcodec_send_packet(codec, packet);
-      av_packet_unref(packet);
-    }
+      return at <= seconds + 0.1;
+    });
   }
   if (nearest->width > 0) {
     // FFmpeg's own conversion to 32 bits at the picture's size, then the nearest source pixel for
@@ -198,10 +174,6 @@ platform::Bitmap referencePicture(const std::string& path, double seconds, int w
   }
   sws_freeContext(scaler);
   av_frame_free(&nearest);
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avcodec_free_context(&codec);
-  avformat_close_input(&format);
   return best;
 }
 
