@@ -1,6 +1,5 @@
 #include "platform/internal/paint_log.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,14 +11,13 @@
 namespace platform {
 namespace {
 
-// The log that runs, if any: paints come from the windows' painting on the main thread only.
 struct Count {
   long paints = 0;
   long area = 0;  // of the window's client area at its last paint
 };
-struct Counts {
-  std::unordered_map<const Window*, Count> windows;
-};
+using Counts = std::unordered_map<const Window*, Count>;
+// The counts of the log that runs, if any: paints come from the windows' painting on the main
+// thread only.
 Counts* g_counts = nullptr;
 
 }  // namespace
@@ -33,9 +31,9 @@ struct PaintLog::Impl {
   void write() {
     // The largest window painted: the display's screen when the program runs.
     Count largest;
-    for (const auto& [window, count] : counts.windows)
+    for (const auto& [window, count] : counts)
       if (count.area > largest.area) largest = count;
-    counts.windows.clear();
+    counts.clear();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(file, "%.1f %ld\n", seconds, largest.paints);
     std::fflush(file);
@@ -63,7 +61,7 @@ PaintLog::~PaintLog() {
 
 void PaintLog::painted(const Window& window) {
   if (!g_counts) return;
-  Count& count = g_counts->windows[&window];
+  Count& count = (*g_counts)[&window];
   ++count.paints;
   count.area = static_cast<long>(window.clientWidth()) * window.clientHeight();
 }

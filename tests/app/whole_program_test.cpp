@@ -11,6 +11,7 @@
 #include <map>
 
 #include "tests/app/xvfb_fixture.h"
+#include "tests/support/audio_pcm.h"
 
 namespace {
 using namespace xvfb;
@@ -65,11 +66,6 @@ std::vector<std::uint8_t> recordingInput(double seconds, const std::vector<doubl
   return bytes;
 }
 
-void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
-}
-
 std::vector<std::uint8_t> readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -101,7 +97,7 @@ class WholeProgramTest : public XvfbFixture {
   // pattern as the camera and TMPDIR in the test's folder.
   void start(const std::vector<std::string>& extraEnv = {}, std::vector<std::uint8_t> input = {}) {
     if (input.empty()) input = recordingInput(60, {});
-    writeBytes(folder_.path() + "/in.raw", input);
+    ASSERT_TRUE(test_support::writeFile(folder_.path() + "/in.raw", input));
     std::vector<std::string> env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + output(),
                                     "SDL_DISKAUDIOFILEIN=" + folder_.path() + "/in.raw",
                                     "MIRELVAXTO_CAMERA=lavfi:testsrc=size=320x240:rate=30", "TMPDIR=" + folder_.tmp()};
@@ -468,7 +464,7 @@ TEST_F(WholeProgramTest, AChosenSongsTitleAndArtistComeOnTheDisplay) {
   tag[127] = 13;
   song.insert(song.end(), tag.begin(), tag.end());
   const std::string path = folder_.path() + "/tagged song.mp3";
-  writeBytes(path, song);
+  ASSERT_TRUE(test_support::writeFile(path, song));
 
   start();
   const auto started = Clock::now();
