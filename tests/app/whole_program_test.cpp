@@ -129,15 +129,25 @@ class WholeProgramTest : public XvfbFixture {
   }
 
   // Presses the hide key as a person does, again when nothing happened: the key is looked at once
-  // a second and toggles at each look while it is down, so a press of 1.1 s is seen once or, now
-  // and then, twice (no change), and a busy machine may delay a look past it.
+  // a second and toggles at each look while it is down, and a busy machine may delay a look.
   bool toggleControlWindow(bool shown) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       // The display window takes the focus, as a click on it does under a window manager (a
       // bare X server gives the focus to no window on a click).
       sh("xdotool windowfocus --sync " + std::to_string(display_));
-      holdKey("1", 1100ms);
-      if (eventually([&] { return controlTransparent() != shown; }, 2500ms)) return true;
+      // The program looks at the key once a second: the key is held until the window changed
+      // and let go at once, so that the next look cannot see it still down and toggle back.
+      sh("xdotool keydown 1");
+      bool took = false;
+      for (const auto end = Clock::now() + 2500ms; !took && Clock::now() < end;) {
+        std::this_thread::sleep_for(50ms);
+        took = controlTransparent() != shown;
+      }
+      sh("xdotool keyup 1");
+      if (!took) continue;
+      // A machine slow to deliver the release may still show a second toggle: then again.
+      std::this_thread::sleep_for(1200ms);
+      if (controlTransparent() != shown) return true;
     }
     return false;
   }
@@ -154,6 +164,16 @@ class WholeProgramTest : public XvfbFixture {
     ASSERT_EQ(geometry(display_).width, 300) << "the display did not shrink";
     ASSERT_TRUE(toggleControlWindow(true)) << "the hide key did not show the control window";
     origin_ = geometry(control_);
+    // The opacity is set at once; the picture comes when the program has repainted the window,
+    // which on a loaded machine may be a moment later. A plain spot shows the window's colour.
+    const Geometry spot{screenX(20), screenY(580), 1, 1, true};
+    ASSERT_TRUE(eventually(
+        [&] {
+          const Shot s = screenshot(spot);
+          return s.width == 1 && at(s, 0, 0) == Rgb{147, 183, 191};
+        },
+        10s))
+        << "the control window was not drawn";
   }
   // A place in the control window's client area on the screen.
   int screenX(int x) const { return origin_.x + x; }
@@ -175,7 +195,7 @@ class WholeProgramTest : public XvfbFixture {
 bool videoColoured(const Rgb& c) { return c.r > c.g + 30 && c.b > c.g + 30; }
 
 TEST_F(WholeProgramTest, StartsWithTheVideoMosaicTheMovingPicturesAndItsFiles) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   EXPECT_TRUE(windowsNamed(pid_, "Error").empty()) << "a box came up with working audio";
   EXPECT_TRUE(controlTransparent()) << "the control window can be seen at start";
 
@@ -288,8 +308,8 @@ const Swatch kSwatches[] = {
 };
 
 TEST_F(WholeProgramTest, TheHideKeyShowsTheControlWindowWithItsLayoutAndHidesItAgain) {
-  start();
-  showControlWindow();
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(showControlWindow());
   const Shot shot = screenshot();
   ASSERT_EQ(shot.width, kScreenWidth);
   for (const Swatch& s : kSwatches) {
@@ -307,7 +327,7 @@ TEST_F(WholeProgramTest, TheHideKeyShowsTheControlWindowWithItsLayoutAndHidesItA
 }
 
 TEST_F(WholeProgramTest, ClosingTheControlWindowEndsTheProgramWithItsFilesGone) {
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   ASSERT_TRUE(eventually([&] { return folder_.tempFiles().size() == 2; }, 10s)) << "no track and video files";
   sendDeleteWindow(control_);
   const std::optional<int> code = waitExit(pid_, 30s);
@@ -348,9 +368,9 @@ TEST_F(WholeProgramTest, WithoutAudioOutputOneBoxAndTheVideoStillRuns) {
 // display changes only then).
 TEST_F(WholeProgramTest, DisturbancesAreCountedAndWithTheBoxTickedMakeTheFrames) {
   const std::vector<double> bursts = {20, 24, 28};
-  start({}, recordingInput(50, bursts));
+  ASSERT_NO_FATAL_FAILURE(start({}, recordingInput(50, bursts)));
   const auto started = Clock::now();
-  showControlWindow();
+  ASSERT_NO_FATAL_FAILURE(showControlWindow());
   const Geometry display = geometry(display_);
   // The lower part of the small display: the tag labels (which a timer hides) lie above it.
   const Geometry part{display.x, display.y + 120, display.width, display.height - 120, true};
@@ -404,8 +424,8 @@ TEST_F(WholeProgramTest, TheSourceButtonsAndTheJpegLoaderFillThePreview) {
     green.fill(qRgb(30, 200, 60));
     ASSERT_TRUE(green.save(QString::fromStdString(jpeg), "JPG", 95));
   }
-  start();
-  showControlWindow();
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(showControlWindow());
   const Geometry preview{screenX(10), screenY(15), 200, 200, true};
   auto share = [&](const std::function<bool(const Rgb&)>& kind) {
     const Shot shot = screenshot(preview);
@@ -466,9 +486,9 @@ TEST_F(WholeProgramTest, AChosenSongsTitleAndArtistComeOnTheDisplay) {
   const std::string path = folder_.path() + "/tagged song.mp3";
   ASSERT_TRUE(test_support::writeFile(path, song));
 
-  start();
+  ASSERT_NO_FATAL_FAILURE(start());
   const auto started = Clock::now();
-  showControlWindow();
+  ASSERT_NO_FATAL_FAILURE(showControlWindow());
   // The labels stay a minute from the next start on; and a start while the built-in track's
   // labels still show (10 s from its start) would hide them instead, so that one is let pass.
   click(screenX(740 + 30), screenY(550 + 12));  // the tag delay edit

@@ -78,15 +78,33 @@ inline void stop(pid_t pid) {
   }
 }
 
-// A virtual X server on a display number it picks itself, black root window.
+// A virtual X server on a display number of its own, black root window.
 class XServer {
  public:
-  // screen: Xvfb's screen as WIDTHxHEIGHTxDEPTH.
+  // screen: Xvfb's screen as WIDTHxHEIGHTxDEPTH. Tests run side by side, each with its own
+  // server. Letting Xvfb pick the lowest free number hands a new server the number of one that is
+  // still shutting down, whose exit then takes the new server's socket with it; numbers spread
+  // by process id keep them apart, and a number in use makes Xvfb exit, so the next one is tried.
   bool start(const std::string& screen) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      const int number = 100 + static_cast<int>((getpid() * 7919L + attempt * 131L) % 30000);
+      if (startOnce(screen, number) && holdsDisplay()) return true;
+      stop(pid_);
+      pid_ = -1;
+    }
+    return false;
+  }
+  ~XServer() { stop(pid_); }
+  const std::string& display() const { return display_; }
+
+ private:
+  // Starts Xvfb on the display and waits until it listens (it writes the number when ready).
+  bool startOnce(const std::string& screen, int wanted) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     const std::string fd = std::to_string(fds[1]);
-    pid_ = spawn({"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-br", "-nolisten", "tcp"}, {});
+    pid_ = spawn({"Xvfb", ":" + std::to_string(wanted), "-displayfd", fd, "-screen", "0", screen, "-br", "-nolisten", "tcp"},
+                 {});
     close(fds[1]);
     if (pid_ < 0) {
       close(fds[0]);
@@ -108,10 +126,20 @@ class XServer {
     display_ = ":" + number.substr(0, number.find('\n'));
     return true;
   }
-  ~XServer() { stop(pid_); }
-  const std::string& display() const { return display_; }
 
- private:
+  // Our server still runs, answers on the display and has no windows yet.
+  bool holdsDisplay() {
+    Display* d = XOpenDisplay(display_.c_str());
+    if (!d) return false;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    const bool empty = XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) && count == 0;
+    if (children) XFree(children);
+    XCloseDisplay(d);
+    std::this_thread::sleep_for(100ms);
+    return empty && waitpid(pid_, nullptr, WNOHANG) == 0;
+  }
+
   pid_t pid_ = -1;
   std::string display_;
 };
@@ -293,12 +321,6 @@ class XvfbFixture : public ::testing::Test {
     return text;
   }
 
-  // Holds a key down for the given time, as a person does, on the window that has the focus.
-  void holdKey(const std::string& key, std::chrono::milliseconds time) {
-    sh("xdotool keydown " + key);
-    std::this_thread::sleep_for(time);
-    sh("xdotool keyup " + key);
-  }
   // Clicks (or double-clicks) the left button at a place on the screen.
   void click(int x, int y, int times = 1) {
     // No --sync: it waits for the pointer to move, for ever when it is there already.
