@@ -10,61 +10,10 @@
 #include <functional>
 #include <map>
 
-#include "tests/app/xvfb_fixture.h"
-#include "tests/support/audio_pcm.h"
+#include "tests/app/running_program.h"
 
 namespace {
 using namespace xvfb;
-namespace fs = std::filesystem;
-
-const std::string kControlCaption = "Окно контроля и отладки";
-const std::string kDisplayCaption = "Mirelvaxto";
-constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-  bool operator==(const Rgb&) const = default;
-};
-
-// A folder of its own for one test: the program's TMPDIR and its sound files.
-class Folder {
- public:
-  Folder() {
-    char pattern[] = "/tmp/mirelvaxto-e2e-XXXXXX";
-    if (mkdtemp(pattern)) path_ = pattern;
-    fs::create_directories(path_ + "/tmp");
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string tmp() const { return path_ + "/tmp"; }
-  // Our temporary files in TMPDIR (Qt's runtime folder is not one).
-  std::vector<std::string> tempFiles() const {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(tmp(), ec))
-      if (e.is_regular_file()) out.push_back(e.path().filename().string());
-    return out;
-  }
-
- private:
-  std::string path_;
-};
-
-// Mono 16-bit samples at 44100 Hz: quiet noise within the detector's level, with loud bursts
-// (each followed by a tenth of a second of quiet) starting at the given seconds.
-std::vector<std::uint8_t> recordingInput(double seconds, const std::vector<double>& bursts) {
-  const std::size_t n = static_cast<std::size_t>(seconds * 44100);
-  std::vector<std::int16_t> s(n);
-  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<std::int16_t>(i % 2 ? 100 : -100);
-  for (double at : bursts)
-    for (std::size_t i = static_cast<std::size_t>(at * 44100), end = std::min(n, i + 3000); i < end; ++i) s[i] = 12000;
-  std::vector<std::uint8_t> bytes(2 * n);
-  std::memcpy(bytes.data(), s.data(), bytes.size());
-  return bytes;
-}
 
 std::vector<std::uint8_t> readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -87,108 +36,7 @@ std::vector<Rgb> commonOpaqueColours(const std::string& path, std::size_t count)
   return out;
 }
 
-class WholeProgramTest : public XvfbFixture {
- protected:
-  WholeProgramTest() { screen_ = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24"; }
-
-  void TearDown() override { stop(pid_); }
-
-  // Starts the program with disk audio (a recording input of `input`, quiet by default), the test
-  // pattern as the camera and TMPDIR in the test's folder.
-  void start(const std::vector<std::string>& extraEnv = {}, std::vector<std::uint8_t> input = {}) {
-    if (input.empty()) input = recordingInput(60, {});
-    ASSERT_TRUE(test_support::writeFile(folder_.path() + "/in.raw", input));
-    std::vector<std::string> env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + output(),
-                                    "SDL_DISKAUDIOFILEIN=" + folder_.path() + "/in.raw",
-                                    "MIRELVAXTO_CAMERA=lavfi:testsrc=size=320x240:rate=30", "TMPDIR=" + folder_.tmp()};
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    pid_ = launch({MIRELVAXTO_EXE}, env);
-    ASSERT_GT(pid_, 0);
-    const auto control = waitForWindow(pid_, kControlCaption);
-    ASSERT_TRUE(control) << "no control window";
-    control_ = *control;
-    const auto display = waitForWindow(pid_, kDisplayCaption);
-    ASSERT_TRUE(display) << "no display window";
-    display_ = *display;
-  }
-  std::string output() const { return folder_.path() + "/out.raw"; }
-
-  std::string property(unsigned long window, const std::string& name) {
-    return sh("xprop -id " + std::to_string(window) + " " + name);
-  }
-  bool controlTransparent() { return property(control_, "_NET_WM_WINDOW_OPACITY").find("= 0\n") != std::string::npos; }
-
-  // Polls until pred holds or the time is up; pred's last answer.
-  static bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-      if (pred()) return true;
-      std::this_thread::sleep_for(200ms);
-    }
-    return pred();
-  }
-
-  // Presses the hide key as a person does, again when nothing happened: the key is looked at once
-  // a second and toggles at each look while it is down, and a busy machine may delay a look.
-  bool toggleControlWindow(bool shown) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      // The display window takes the focus, as a click on it does under a window manager (a
-      // bare X server gives the focus to no window on a click).
-      sh("xdotool windowfocus --sync " + std::to_string(display_));
-      // The program looks at the key once a second: the key is held until the window changed
-      // and let go at once, so that the next look cannot see it still down and toggle back.
-      sh("xdotool keydown 1");
-      bool took = false;
-      for (const auto end = Clock::now() + 2500ms; !took && Clock::now() < end;) {
-        std::this_thread::sleep_for(50ms);
-        took = controlTransparent() != shown;
-      }
-      sh("xdotool keyup 1");
-      if (!took) continue;
-      // A machine slow to deliver the release may still show a second toggle: then again.
-      std::this_thread::sleep_for(1200ms);
-      if (controlTransparent() != shown) return true;
-    }
-    return false;
-  }
-
-  // Shrinks the display window to its small size (a double click), so that the control window
-  // beneath it can be seen, and shows the control window with the hide key.
-  void showControlWindow() {
-    // Once the start has settled (the video plays in the preview about 2 s after the start).
-    std::this_thread::sleep_for(3s);
-    for (int attempt = 0; attempt < 2 && geometry(display_).width != 300; ++attempt) {
-      click(kScreenWidth / 2, kScreenHeight / 2, 2);
-      eventually([&] { return geometry(display_).width == 300; }, 3s);
-    }
-    ASSERT_EQ(geometry(display_).width, 300) << "the display did not shrink";
-    ASSERT_TRUE(toggleControlWindow(true)) << "the hide key did not show the control window";
-    origin_ = geometry(control_);
-    // The opacity is set at once; the picture comes when the program has repainted the window,
-    // which on a loaded machine may be a moment later. A plain spot shows the window's colour.
-    const Geometry spot{screenX(20), screenY(580), 1, 1, true};
-    ASSERT_TRUE(eventually(
-        [&] {
-          const Shot s = screenshot(spot);
-          return s.width == 1 && at(s, 0, 0) == Rgb{147, 183, 191};
-        },
-        10s))
-        << "the control window was not drawn";
-  }
-  // A place in the control window's client area on the screen.
-  int screenX(int x) const { return origin_.x + x; }
-  int screenY(int y) const { return origin_.y + y; }
-
-  static Rgb at(const Shot& shot, int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * shot.width + x) * 3;
-    return {shot.rgb[i], shot.rgb[i + 1], shot.rgb[i + 2]};
-  }
-
-  Folder folder_;
-  pid_t pid_ = -1;
-  unsigned long control_ = 0, display_ = 0;
-  Geometry origin_;
-};
+class WholeProgramTest : public RunningProgram {};
 
 // A magenta or purple pixel: the built-in video's colours; the photograph is grey and the
 // moving pictures are mostly orange and yellow.
