@@ -3,7 +3,10 @@
 // vectorised by the compiler: it measured eight times slower on a 200 x 200 picture).
 #include "platform/internal/pixel_packing.h"
 
-#include <cstring>
+// The SSSE3 byte shuffle as an intrinsic, which both GCC and clang take.
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
 
 namespace platform::pixels {
 namespace {
@@ -28,20 +31,16 @@ void unpackRowPlain(const std::uint8_t* in, std::uint8_t* out, std::size_t n, st
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
-
 // Four pixels per step, each step's 16 bytes loaded before any is stored. Packing stores 16
 // bytes of which the last 4 are overwritten by the next step, so the loop stops while at least
 // two pixels remain for the plain loop: no store reaches past the row's 3 n bytes. A narrowed
 // row starts no later than its source, so a store never reaches source bytes not yet loaded.
 __attribute__((target("ssse3"))) void packRowSsse3(const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
-  const Bytes16 pick = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15};
+  const __m128i pick = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15);
   std::size_t x = 0;
   for (; x + 6 <= n; x += 4) {
-    Bytes16 v;
-    std::memcpy(&v, in + 4 * x, 16);
-    v = __builtin_shuffle(v, pick);
-    std::memcpy(out + 3 * x, &v, 16);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x), _mm_shuffle_epi8(v, pick));
   }
   packRowPlain(in + 4 * x, out + 3 * x, n - x);
 }
@@ -56,15 +55,14 @@ __attribute__((target("ssse3"))) void unpackRowSsse3(const std::uint8_t* in, std
   std::size_t steps = n / 4 * 4;
   if (n - steps < 2) steps = steps >= 4 ? steps - 4 : 0;
   unpackRowPlain(in + 3 * steps, out + 4 * steps, n - steps, fourth);
-  const Bytes16 spread = {0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0};
-  const Bytes16 colours = {0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0};
-  const Bytes16 fourths = ~colours & fourth;
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0);
+  const __m128i colours = _mm_setr_epi8(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0);
+  const __m128i fourths = _mm_andnot_si128(colours, _mm_set1_epi8(static_cast<char>(fourth)));
   for (std::size_t x = steps; x >= 4;) {
     x -= 4;
-    Bytes16 v;
-    std::memcpy(&v, in + 3 * x, 16);
-    v = (__builtin_shuffle(v, spread) & colours) | fourths;
-    std::memcpy(out + 4 * x, &v, 16);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x),
+                     _mm_or_si128(_mm_and_si128(_mm_shuffle_epi8(v, spread), colours), fourths));
   }
 }
 
