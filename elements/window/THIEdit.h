@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "elements/window/THIWin.h"
+#include "elements/window/edit_number.h"
 #include "platform/controls.h"
 
 // A one-line edit box in text mode (its value is its text) or number mode (its value is the
@@ -54,9 +55,3 @@ class THIEdit : public THIWin {
   std::string lastText_;
   int lastCaret_ = 0;
 };
-
-// The number of a number-mode edit's text: letters folded to lower case, then a leading "$" (the
-// rest hexadecimal), a leading "+" or "-" (the rest decimal, negated after "-"), a leading "0x"
-// (the rest hexadecimal), or else all decimal. Each part needs at least one digit and nothing
-// else; the value wraps around in 32 bits. Nothing for a text that fails.
-std::optional<std::int32_t> ParseEditNumber(std::string_view text);
