@@ -20,6 +20,19 @@ std::int32_t TextToInteger(std::string_view s) {
   return static_cast<std::int32_t>(n);
 }
 
+namespace {
+
+// x times 10 to the t, in steps no larger than 10^300 so that no step overflows or vanishes before
+// the whole power has been applied; the steps end as soon as x is infinite or 0.
+double scaleByTen(double x, std::int64_t t) {
+  for (; t > 300 && std::isfinite(x); t -= 300) x *= 1e300;
+  for (; t < -300 && x != 0.0; t += 300) x /= 1e300;
+  if (!std::isfinite(x) || x == 0.0) return x;
+  return t >= 0 ? x * std::pow(10.0, static_cast<double>(t)) : x / std::pow(10.0, static_cast<double>(-t));
+}
+
+}  // namespace
+
 double TextToReal(std::string_view s) {
   std::size_t i = 0;
   bool negative = false;
@@ -29,13 +42,20 @@ double TextToReal(std::string_view s) {
   }
   double mantissa = 0.0;
   int fractionDigits = 0;
+  // Digits past what a double tells apart are not accumulated (hundreds of them would make the
+  // mantissa infinite): whole-number ones still count as places, fraction ones change nothing.
+  int droppedDigits = 0;
   bool inFraction = false;
   int exponent = 0;
   for (; i < s.size(); ++i) {
     const char c = s[i];
     if (c >= '0' && c <= '9') {
-      mantissa = mantissa * 10.0 + (c - '0');
-      if (inFraction) ++fractionDigits;
+      if (mantissa < 1e300) {
+        mantissa = mantissa * 10.0 + (c - '0');
+        if (inFraction) ++fractionDigits;
+      } else if (!inFraction) {
+        ++droppedDigits;
+      }
     } else if (c == '.') {
       if (inFraction) break;
       inFraction = true;
@@ -45,9 +65,16 @@ double TextToReal(std::string_view s) {
     }
     // every other character is skipped
   }
-  double x = fractionDigits ? mantissa / std::pow(10.0, fractionDigits) : mantissa;
-  if (exponent > 0) x *= std::pow(10.0, exponent);
-  if (exponent < 0) x /= std::pow(10.0, -static_cast<double>(exponent));
+  double x;
+  if (mantissa == 0.0) {
+    x = 0.0;  // whatever the exponent: zero times a power that overflows is still zero
+  } else if (droppedDigits == 0 && fractionDigits <= 308 && exponent >= -308 && exponent <= 308) {
+    x = fractionDigits ? mantissa / std::pow(10.0, fractionDigits) : mantissa;
+    if (exponent > 0) x *= std::pow(10.0, exponent);
+    if (exponent < 0) x /= std::pow(10.0, -static_cast<double>(exponent));
+  } else {
+    x = scaleByTen(mantissa, std::int64_t{droppedDigits} - fractionDigits + exponent);
+  }
   return negative ? -x : x;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "runtime/runtime.h"
 
@@ -53,6 +54,35 @@ TEST(Conversions, TextToRealTable) {
   EXPECT_EQ(ToReal(RealData(1.25)), 1.25);
   EXPECT_EQ(ToReal(EmptyData()), 0.0);
   EXPECT_EQ(ToReal(ArrayData(nullptr)), 0.0);
+}
+
+// Texts whose digits or exponent reach past a double's range: each gives a number near its own
+// value, never "not a number" (zero times an overflowing power, or an overflowing mantissa
+// divided by an overflowing power of ten).
+TEST(Conversions, TextToRealFarOutTexts) {
+  const std::string thirds = "0." + std::string(330, '3');
+  const std::string nines = std::string(400, '9');
+  const std::string tinyFraction = "0." + std::string(100, '0') + std::string(300, '7');
+  const std::string onesBelow = std::string(310, '1') + "e-400";
+  const RealCase cases[] = {
+      {"0e400", 0.0},
+      {"0.000e-99999", 0.0},
+      {thirds.c_str(), 1.0 / 3.0},
+      {tinyFraction.c_str(), 7.777777777777778e-101},
+      {onesBelow.c_str(), 1.111111111111111e-91},
+      {"1e-310", 1e-310},
+      {"1.5e2", 150.0},
+  };
+  for (const RealCase& c : cases) {
+    const double x = TextToReal(c.text);
+    EXPECT_FALSE(std::isnan(x)) << c.text;
+    EXPECT_NEAR(x, c.expected, std::fabs(c.expected) * 1e-12) << c.text;
+  }
+  EXPECT_EQ(TextToReal(nines), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(TextToReal("-" + nines), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(TextToReal("1e400"), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(TextToReal("1e-400"), 0.0);
+  EXPECT_EQ(TextToReal("0." + std::string(330, '0') + "1e2147483647"), std::numeric_limits<double>::infinity());
 }
 
 struct TextCase {
