@@ -53,8 +53,8 @@ CodecPtr openDecoder(const AVStream* stream) {
 class Decoding {
  public:
   Decoding(audio::StreamId sound, int frequency, VideoShared& shared, const VideoReports& reports,
-           const StopToken& stop)
-      : sound_(sound), resampler_(frequency), shared_(shared), reports_(reports), stop_(stop) {}
+           const StopToken& stop, VideoPacing pacing)
+      : sound_(sound), resampler_(frequency), shared_(shared), reports_(reports), stop_(stop), pacing_(pacing) {}
   ~Decoding() { sws_freeContext(scaler_); }
 
   void run(const std::string& path);
@@ -74,6 +74,7 @@ class Decoding {
   VideoShared& shared_;
   const VideoReports& reports_;
   const StopToken& stop_;
+  const VideoPacing pacing_;
 
   std::unique_ptr<MediaInput> input_;
   AVFormatContext* format_ = nullptr;
@@ -264,7 +265,7 @@ void Decoding::run(const std::string& path) {
       due = start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(lastSeconds_));
     }
     const Clock::time_point now = Clock::now();
-    if (now < due) {
+    if (pacing_ == VideoPacing::kRealTime && now < due) {
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
       stop_.sleepFor(std::min<std::chrono::milliseconds>(wait, kPause));
       continue;
@@ -283,8 +284,8 @@ void Decoding::run(const std::string& path) {
 }  // namespace
 
 void runVideoDecoding(const std::string& path, audio::StreamId sound, int frequency, VideoShared& shared,
-                      const VideoReports& reports, const StopToken& stop) {
-  Decoding decoding(sound, frequency, shared, reports, stop);
+                      const VideoReports& reports, const StopToken& stop, VideoPacing pacing) {
+  Decoding decoding(sound, frequency, shared, reports, stop, pacing);
   decoding.run(path);
 }
 

@@ -72,9 +72,14 @@ struct VideoReports {
   std::function<void()> ended;
 };
 
+// When frames are delivered: each when its timestamp is due (the player), or each as soon as it is
+// decoded (checks of the decoding itself, which want the frames and not the wait).
+enum class VideoPacing { kRealTime, kUnpaced };
+
 // Plays the file until its end or a stop request. `sound` is the push stream for the sound track
 // (0: the sound track is not decoded); `frequency` the output's rate.
 void runVideoDecoding(const std::string& path, audio::StreamId sound, int frequency, VideoShared& shared,
-                      const VideoReports& reports, const StopToken& stop);
+                      const VideoReports& reports, const StopToken& stop,
+                      VideoPacing pacing = VideoPacing::kRealTime);
 
 }  // namespace platform
