@@ -20,9 +20,11 @@ class SeedFolder {
   }
   template <class Bytes>
   void save(const Bytes& b) {
-    std::ofstream(dir_ + "/seed" + std::to_string(count_++), std::ios::binary)
+    std::ofstream(next(), std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
   }
+  // The name of the next seed, for a writer that makes the file itself.
+  std::string next() { return dir_ + "/seed" + std::to_string(count_++); }
 
  private:
   std::string dir_;
