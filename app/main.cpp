@@ -6,6 +6,7 @@
 #include "elements/window/THIHintManager.h"
 #include "platform/application.h"
 #include "platform/resources.h"
+#include "platform/temp_files.h"
 #include "resources/embedded.h"
 #include "schemes/control_window.h"
 
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
   // "-reverse") out of argv, and the first argument must stay the user's first.
   const std::vector<std::string> arguments(argv, argv + argc);
   platform::Application app(argc, argv);
+  // What a killed run left behind: its built-in track and video (the music's and the video's
+  // temporary-file streams, named by those prefixes and extensions).
+  static constexpr platform::TempFileKind kTempFiles[] = {{"tmp", "mp3"}, {"tmp2", "avi"}};
+  platform::removeStaleTempFiles(kTempFiles);
   platform::installResources(resources::embeddedResources());
   // The message boxes and file dialogs are Qt's: the dialog service's default.
   return ProgramMain(arguments, [] {

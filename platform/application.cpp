@@ -12,15 +12,18 @@
 namespace platform {
 
 struct Application::Impl {
-  Impl(int& argc, char** argv) : qt(argc, argv) {}
+  Impl(int& argc, char** argv) : qt(argc, argv) { termination.listen(); }
   // The program's end, however the loop ended (the main form closed, Ctrl+C, SIGTERM): whatever
   // the scheme left behind goes before the application object.
   ~Impl() {
     audio::shutdown();  // the decoders let go of the files first
     removeAllTempFiles();
+    termination.stopListening();
   }
-  QApplication qt;
+  // First: from here on SIGINT and SIGTERM are kept for the loop, also while Qt connects to the
+  // display and the scheme is built.
   TerminationSignals termination;
+  QApplication qt;
   PaintLog paintLog;  // only with MIRELVAXTO_PAINT_LOG set
 };
 

@@ -3,8 +3,9 @@
 
 // The program's application object: windows, timers, the loop and every other part of the
 // platform need it. Exactly one is made, first thing in main, and lives until main returns.
-// While it lives, SIGINT and SIGTERM end the loop with 130 and 143 so that the normal shutdown
-// runs; at its end every temporary file the program made is removed.
+// From its first moment on, SIGINT and SIGTERM end the loop with 130 and 143 so that the normal
+// shutdown runs (a signal that comes while the program starts ends the loop as soon as it runs),
+// and SIGPIPE is ignored; at its end every temporary file the program made is removed.
 namespace platform {
 
 class Application {

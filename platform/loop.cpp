@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "platform/internal/main_thread.h"
 
@@ -23,11 +24,32 @@ namespace platform {
 
 // --- The loop ------------------------------------------------------------------------------------
 
-int runLoop() { return QCoreApplication::exec(); }
+namespace {
+// Main thread only. Whether runLoop's loop runs, and an exit that reached no such loop: one taken
+// by a nested loop before the main loop started (a box shown while the program starts ends with
+// it), which the next runLoop must still honour, as Qt's own loop forgets it.
+bool g_mainLoopRunning = false;
+std::optional<int> g_pendingExit;
+}  // namespace
+
+int runLoop() {
+  if (g_pendingExit) {
+    const int code = *g_pendingExit;
+    g_pendingExit.reset();
+    return code;
+  }
+  g_mainLoopRunning = true;
+  const int code = QCoreApplication::exec();
+  g_mainLoopRunning = false;
+  return code;
+}
 
 void quitLoop(int code) {
   // Queued, also on the main thread: an exit asked for before the loop runs would otherwise be lost.
-  postToMain([code] { QCoreApplication::exit(code); });
+  postToMain([code] {
+    if (!g_mainLoopRunning) g_pendingExit = code;
+    QCoreApplication::exit(code);
+  });
 }
 
 bool isMainThread() {

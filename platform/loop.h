@@ -12,7 +12,8 @@ namespace platform {
 // Runs the main loop until quitLoop(); returns the code given to quitLoop.
 int runLoop();
 // Makes runLoop (and every loop nested in it) return with the given code. Safe from any thread;
-// called before runLoop starts, it ends the loop as soon as it runs.
+// called before runLoop starts, it ends the loop as soon as it runs, also when a nested loop (a
+// modal box's) took the request first.
 void quitLoop(int code = 0);
 // True on the thread that owns the application object.
 bool isMainThread();

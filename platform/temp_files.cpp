@@ -1,12 +1,19 @@
 #include "platform/temp_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <limits>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "platform/folders.h"
 #include "platform/internal/temp_names.h"
@@ -56,6 +63,39 @@ std::string nextUniquePart() {
   return uniquePart();
 }
 
+bool isAsciiAlnum(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The owner's process id when name is <prefix><pid>_<unique><extension> for one of the kinds
+// (the pid in decimal without leading zeros, the unique part six letters or digits); else 0.
+pid_t ownerOf(std::string_view name, std::span<const TempFileKind> kinds) {
+  for (const TempFileKind& kind : kinds) {
+    if (name.size() < kind.prefix.size() + kind.extension.size() || !name.starts_with(kind.prefix) ||
+        !name.ends_with(kind.extension))
+      continue;
+    const std::string_view middle =
+        name.substr(kind.prefix.size(), name.size() - kind.prefix.size() - kind.extension.size());
+    const std::size_t underscore = middle.find('_');
+    if (underscore == std::string_view::npos) continue;
+    const std::string_view digits = middle.substr(0, underscore);
+    const std::string_view unique = middle.substr(underscore + 1);
+    if (unique.size() != kUniqueLength || !std::all_of(unique.begin(), unique.end(), isAsciiAlnum)) continue;
+    if (digits.empty() || digits.front() == '0') continue;
+    long pid = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (error != std::errc() || end != digits.data() + digits.size() || pid <= 0 ||
+        pid > std::numeric_limits<pid_t>::max())
+      continue;
+    return static_cast<pid_t>(pid);
+  }
+  return 0;
+}
+
+// True only when the system says no process of that id exists. A process of another user
+// (EPERM) lives.
+bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
 bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -89,7 +129,7 @@ std::string createTempFile(std::string_view prefix, std::string_view extension,
     const std::string unique = nextUniquePart();
     if (unique.empty()) return {};
     std::string path = folder;
-    path.append(prefix).append(unique).append(extension);
+    path.append(prefix).append(std::to_string(::getpid())).append("_").append(unique).append(extension);
     // Exclusive creation: an existing entry of that name, a symbolic link above all, is never
     // opened; we take another name instead.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -124,6 +164,30 @@ bool removeTempFile(const std::string& path) {
     if (madeFiles().erase(path) == 0) return false;
   }
   return ::unlink(path.c_str()) == 0;
+}
+
+int removeStaleTempFiles(std::span<const TempFileKind> kinds) {
+  DIR* listing = ::opendir(tempFolder().c_str());
+  if (!listing) return 0;
+  const int folder = ::dirfd(listing);
+  // The names first: the folder is not changed while it is being read.
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(listing)) names.emplace_back(entry->d_name);
+  const pid_t self = ::getpid();
+  const uid_t user = ::geteuid();
+  int removed = 0;
+  for (const std::string& name : names) {
+    const pid_t owner = ownerOf(name, kinds);
+    if (owner <= 0 || owner == self) continue;
+    // The entry itself, not what a link points to: only a plain file of ours goes.
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != user) continue;
+    if (!processGone(owner)) continue;
+    if (::unlinkat(folder, name.c_str(), 0) == 0) ++removed;
+  }
+  ::closedir(listing);
+  return removed;
 }
 
 void removeAllTempFiles() {

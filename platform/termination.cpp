@@ -37,9 +37,11 @@ struct TerminationSignals::Impl {
   bool quitting = false;
 
   Impl() {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    notifier = std::make_unique<QSocketNotifier>(fds[0], QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [this] { drain(); });
     g_wakeFd = fds[1];
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -50,11 +52,28 @@ struct TerminationSignals::Impl {
 
   ~Impl() {
     if (fds[0] < 0) return;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous[i], nullptr);
-    g_wakeFd = -1;
     notifier.reset();
+    // A signal that came after the loop stopped reading still means the end is wanted.
+    unsigned char byte = 0;
+    if (::read(fds[0], &byte, 1) == 1) quitting = true;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+      struct sigaction after = previous[i];
+      if (quitting) {
+        after = {};
+        after.sa_handler = SIG_IGN;
+        sigemptyset(&after.sa_mask);
+      }
+      sigaction(kSignals[i], &after, nullptr);
+    }
+    g_wakeFd = -1;
     ::close(fds[0]);
     ::close(fds[1]);
+  }
+
+  void listen() {
+    if (fds[0] < 0 || notifier) return;
+    notifier = std::make_unique<QSocketNotifier>(fds[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [this] { drain(); });
   }
 
   void drain() {
@@ -73,5 +92,9 @@ struct TerminationSignals::Impl {
 TerminationSignals::TerminationSignals() : d_(std::make_unique<Impl>()) {}
 
 TerminationSignals::~TerminationSignals() = default;
+
+void TerminationSignals::listen() { d_->listen(); }
+
+void TerminationSignals::stopListening() { d_->notifier.reset(); }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // symbolic link, and removal one by one and all at once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,13 +29,17 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
-// <prefix>, six letters or digits, <extension>.
+// This process's id and an underscore: what every name made here carries after its prefix.
+std::string owned() { return std::to_string(getpid()) + "_"; }
+
+// <prefix>, our process id, "_", six letters or digits, <extension>.
 bool hasNameForm(const std::string& path, const std::string& prefix, const std::string& extension) {
   const std::string name = fs::path(path).filename().string();
-  if (name.size() != prefix.size() + 6 + extension.size()) return false;
-  if (name.compare(0, prefix.size(), prefix) != 0 || name.compare(prefix.size() + 6, extension.size(), extension) != 0)
+  const std::string head = prefix + owned();
+  if (name.size() != head.size() + 6 + extension.size()) return false;
+  if (name.compare(0, head.size(), head) != 0 || name.compare(head.size() + 6, extension.size(), extension) != 0)
     return false;
-  return std::all_of(name.begin() + static_cast<long>(prefix.size()), name.begin() + static_cast<long>(prefix.size() + 6),
+  return std::all_of(name.begin() + static_cast<long>(head.size()), name.begin() + static_cast<long>(head.size() + 6),
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
@@ -109,32 +114,36 @@ TEST_F(TempFilesTest, TempFolderFollowsTmpdir) {
 TEST_F(TempFilesTest, ExistingEntriesAreNeverOpened) {
   const fs::path victim = fs::path(dir_) / "victim";
   std::ofstream(victim) << "keep me";
-  fs::create_symlink(victim, fs::path(dir_) / "tmpLINK01mp3");
-  fs::create_symlink(fs::path(dir_) / "nowhere", fs::path(dir_) / "tmpDANGLEmp3");
-  std::ofstream(fs::path(dir_) / "tmpTAKEN1mp3") << "theirs";
+  const fs::path link = fs::path(dir_) / ("tmp" + owned() + "LINK01mp3");
+  const fs::path dangling = fs::path(dir_) / ("tmp" + owned() + "DANGLEmp3");
+  const fs::path taken = fs::path(dir_) / ("tmp" + owned() + "TAKEN1mp3");
+  fs::create_symlink(victim, link);
+  fs::create_symlink(fs::path(dir_) / "nowhere", dangling);
+  std::ofstream(taken) << "theirs";
   nameSequence({"LINK01", "DANGLE", "TAKEN1", "FREE01"});
 
   const std::string path = platform::createTempFile("tmp", "mp3", bytes("ours"));
-  EXPECT_EQ(path, (fs::path(dir_) / "tmpFREE01mp3").string());
+  EXPECT_EQ(path, (fs::path(dir_) / ("tmp" + owned() + "FREE01mp3")).string());
   EXPECT_EQ(readFile(path), "ours");
   EXPECT_EQ(readFile(victim), "keep me");
   EXPECT_FALSE(fs::exists(fs::path(dir_) / "nowhere"));
-  EXPECT_TRUE(fs::is_symlink(fs::path(dir_) / "tmpLINK01mp3"));
-  EXPECT_EQ(readFile((fs::path(dir_) / "tmpTAKEN1mp3").string()), "theirs");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(readFile(taken.string()), "theirs");
 
   // Removing everything ours removes none of theirs.
   platform::removeAllTempFiles();
   EXPECT_FALSE(fs::exists(path));
-  EXPECT_TRUE(fs::is_symlink(fs::path(dir_) / "tmpLINK01mp3"));
-  EXPECT_TRUE(fs::is_symlink(fs::path(dir_) / "tmpDANGLEmp3"));
-  EXPECT_EQ(readFile((fs::path(dir_) / "tmpTAKEN1mp3").string()), "theirs");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_EQ(readFile(taken.string()), "theirs");
   EXPECT_EQ(readFile(victim), "keep me");
 }
 
 TEST_F(TempFilesTest, FailuresGiveNoNameAndLeaveNoFile) {
   // Every name taken: it gives up instead of looping for ever.
-  std::ofstream(fs::path(dir_) / "tmpSAMEmp3") << "theirs";
-  platform::setTempNameSource([] { return std::string("SAME"); });
+  const std::string same = "tmp" + owned() + "SAME01mp3";
+  std::ofstream(fs::path(dir_) / same) << "theirs";
+  platform::setTempNameSource([] { return std::string("SAME01"); });
   EXPECT_EQ(platform::createTempFile("tmp", "mp3", bytes("x")), "");
   platform::setTempNameSource(nullptr);
 
@@ -151,7 +160,7 @@ TEST_F(TempFilesTest, FailuresGiveNoNameAndLeaveNoFile) {
 
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path().filename().string());
-  EXPECT_EQ(left, std::vector<std::string>{"tmpSAMEmp3"});
+  EXPECT_EQ(left, std::vector<std::string>{same});
 }
 
 TEST_F(TempFilesTest, RemovingOneAndAll) {
@@ -186,3 +195,77 @@ TEST_F(TempFilesTest, RemovingOneAndAll) {
 }
 
 }  // namespace
+
+namespace {
+
+// The id of a process that has ended and been waited for: no process has it now.
+pid_t endedProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+}  // namespace
+
+// What a killed run leaves is removed at the next start: only plain files of this user named by
+// the program's own pattern whose process has ended. Links, folders, live processes' files, other
+// users' files and every name of another form stay.
+TEST_F(TempFilesTest, StaleFilesOfEndedProcessesAreRemoved) {
+  const std::string dead = std::to_string(endedProcessId());
+  const std::string self = std::to_string(getpid()), parent = std::to_string(getppid());
+  const platform::TempFileKind kinds[] = {{"tmp", "mp3"}, {"tmp2", "avi"}};
+  const fs::path victim = fs::path(dir_) / "victim";
+  std::ofstream(victim) << "keep me";
+
+  enum Type { kFile, kLink, kFolder, kOtherUsersFile };
+  struct Entry {
+    std::string name;
+    Type type;
+    bool removed;
+  };
+  std::vector<Entry> entries = {
+      {"tmp" + dead + "_Ab3dE9mp3", kFile, true},     // an ended run's track
+      {"tmp2" + dead + "_zZ09xYavi", kFile, true},    // and its video
+      {"tmp" + self + "_Ab3dE9mp3", kFile, false},    // ours: this process lives
+      {"tmp2" + parent + "_Ab3dE9avi", kFile, false}, // a live process's
+      {"tmp" + dead + "_Ab3dE9txt", kFile, false},    // another extension
+      {"xtmp" + dead + "_Ab3dE9mp3", kFile, false},   // another prefix
+      {"tmp" + dead + "_Ab3dEmp3", kFile, false},     // five random characters
+      {"tmp" + dead + "_Ab3dE9Xmp3", kFile, false},   // seven
+      {"tmp" + dead + "_Ab-dE9mp3", kFile, false},    // not a letter or digit
+      {"tmp" + dead + "Ab3dE9mp3", kFile, false},     // no underscore
+      {"tmp_Ab3dE9mp3", kFile, false},                // no process id
+      {"tmp0" + dead + "_Ab3dE9mp3", kFile, false},   // a leading zero
+      {"tmp99999999999_Ab3dE9mp3", kFile, false},     // beyond any process id
+      {"tmp" + dead + "_Ab3dE9mp3.bak", kFile, false},
+      {"tmp" + dead + "_Link01mp3", kLink, false},    // a link with a matching name, to the victim
+      {"tmp2" + dead + "_Fold01avi", kFolder, false},
+  };
+  // Another user's file needs root to make.
+  if (geteuid() == 0) entries.push_back({"tmp" + dead + "_Other1mp3", kOtherUsersFile, false});
+  for (const Entry& e : entries) {
+    const fs::path path = fs::path(dir_) / e.name;
+    switch (e.type) {
+      case kFile: std::ofstream(path) << "left"; break;
+      case kLink: fs::create_symlink(victim, path); break;
+      case kFolder: fs::create_directory(path); break;
+      case kOtherUsersFile:
+        std::ofstream(path) << "theirs";
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        break;
+    }
+  }
+
+  EXPECT_EQ(platform::removeStaleTempFiles(kinds), 2);
+  for (const Entry& e : entries) {
+    struct stat st {};
+    EXPECT_EQ(lstat((fs::path(dir_) / e.name).c_str(), &st) != 0, e.removed) << e.name;
+  }
+  EXPECT_EQ(readFile(victim.string()), "keep me");
+
+  // Nothing left to remove the second time; a folder that is not there is no error.
+  EXPECT_EQ(platform::removeStaleTempFiles(kinds), 0);
+  setenv("TMPDIR", (dir_ + "/missing").c_str(), 1);
+  EXPECT_EQ(platform::removeStaleTempFiles(kinds), 0);
+}

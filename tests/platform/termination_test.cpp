@@ -1,5 +1,6 @@
-// Ctrl+C and SIGTERM end the real program's run in order: the loop returns 130 or 143, the scheme
-// is destroyed, the process exits with that code and no temporary file is left behind.
+// Ctrl+C and SIGTERM end the real program's run in order, also when they come at its very start:
+// the loop returns 130 or 143, the scheme is destroyed, the process exits with that code and no
+// temporary file is left behind. A reader of its output that has gone does not kill it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,15 @@ class Helper {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    // The helper starts with SIGPIPE's default action, as from a shell, whatever this process does
+    // with it: only the program's own setup may ignore it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     std::vector<std::string> env = {"TMPDIR=" + tmpdir, "QT_QPA_PLATFORM=offscreen"};
     for (char** e = environ; *e; ++e) {
       const std::string entry(*e);
@@ -36,7 +47,8 @@ class Helper {
     envp.push_back(nullptr);
     char name[] = "termination_helper";
     char* argv[] = {name, nullptr};
-    if (posix_spawn(&pid_, MIRELVAXTO_TERMINATION_HELPER, &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, MIRELVAXTO_TERMINATION_HELPER, &actions, &attributes, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     output_ = fdopen(out[0], "r");
@@ -59,6 +71,21 @@ class Helper {
     return s;
   }
   void signal(int sig) { kill(pid_, sig); }
+  // True once the helper has handlers of its own for SIGINT and SIGTERM (SigCgt of its status).
+  bool catchesTerminationSignals() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string l; std::getline(in, l);) {
+      if (l.rfind("SigCgt:", 0) != 0) continue;
+      const unsigned long long mask = std::stoull(l.substr(7), nullptr, 16);
+      return (mask >> (SIGINT - 1) & 1) && (mask >> (SIGTERM - 1) & 1);
+    }
+    return false;
+  }
+  // Stops reading: the helper's next line goes to a pipe without a reader.
+  void closeOutput() {
+    if (output_) fclose(output_);
+    output_ = nullptr;
+  }
   // The process's wait status once it has ended.
   int wait() {
     int status = 0;
@@ -72,7 +99,7 @@ class Helper {
   FILE* output_ = nullptr;
 };
 
-class TerminationTest : public ::testing::TestWithParam<int> {
+class TempFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/mirel-termination-XXXXXX";
@@ -82,6 +109,8 @@ class TerminationTest : public ::testing::TestWithParam<int> {
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string dir_;
 };
+
+class TerminationTest : public TempFolderTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TerminationTest, SignalEndsTheRunInOrderAndLeavesNoTemporaryFile) {
   const int sig = GetParam();
@@ -109,9 +138,50 @@ TEST_P(TerminationTest, SignalEndsTheRunInOrderAndLeavesNoTemporaryFile) {
     EXPECT_TRUE(entry.is_directory()) << entry.path();
 }
 
+// A signal at the very start, as soon as the handlers are in place (before the application object
+// and the scheme): the start still completes, and the run then ends at once in the same order.
+TEST_P(TerminationTest, SignalAtTheStartEndsTheRunInOrder) {
+  const int sig = GetParam();
+  Helper helper(dir_);
+  ASSERT_TRUE(helper.started());
+  for (int i = 0; i < 20000 && !helper.catchesTerminationSignals(); ++i) usleep(500);
+  ASSERT_TRUE(helper.catchesTerminationSignals());
+  helper.signal(sig);
+  std::vector<std::string> lines, made;
+  for (std::string l = helper.line(); !l.empty(); l = helper.line()) {
+    if (l.rfind("made ", 0) == 0) made.push_back(l.substr(5));
+    else lines.push_back(l);
+  }
+  EXPECT_EQ(made.size(), 2u);
+  // "running" is posted before the loop, which the signal ends: it may or may not come first.
+  std::erase(lines, "running");
+  EXPECT_EQ(lines, (std::vector<std::string>{"closed", "destroyed"}));
+  const int status = helper.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+  for (const std::string& path : made) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationTest, ::testing::Values(SIGINT, SIGTERM),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM");
                          });
+
+// The reader of the program's output has gone: the program's writes fail instead of killing it
+// (SIGPIPE is ignored), so the close after SIGTERM still runs to its end.
+TEST_F(TempFolderTest, AWriteToAPipeWithoutReaderDoesNotEndTheProgram) {
+  Helper helper(dir_);
+  ASSERT_TRUE(helper.started());
+  std::vector<std::string> made;
+  for (int i = 0; i < 2; ++i) made.push_back(helper.line().substr(5));
+  ASSERT_EQ(helper.line(), "running");
+  helper.closeOutput();
+
+  helper.signal(SIGTERM);  // the helper then reports "closed" and "destroyed" into the broken pipe
+  const int status = helper.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 143);
+  for (const std::string& path : made) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+}
 
 }  // namespace
