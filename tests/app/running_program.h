@@ -74,14 +74,7 @@ class RunningProgram : public XvfbFixture {
   // Starts the program with disk audio (a recording input of `input`, quiet by default), the test
   // pattern as the camera and TMPDIR in the test's folder.
   void start(const std::vector<std::string>& extraEnv = {}, std::vector<std::uint8_t> input = {}) {
-    if (input.empty()) input = recordingInput(60, {});
-    ASSERT_TRUE(test_support::writeFile(folder_.path() + "/in.raw", input));
-    std::vector<std::string> env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + output(),
-                                    "SDL_DISKAUDIOFILEIN=" + folder_.path() + "/in.raw",
-                                    "MIRELVAXTO_CAMERA=lavfi:testsrc=size=320x240:rate=30", "TMPDIR=" + folder_.tmp()};
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    pid_ = launch({MIRELVAXTO_EXE}, env);
-    ASSERT_GT(pid_, 0);
+    ASSERT_NO_FATAL_FAILURE(begin(extraEnv, std::move(input)));
     const auto control = waitForWindow(pid_, kControlCaption);
     ASSERT_TRUE(control) << "no control window";
     control_ = *control;
@@ -90,6 +83,18 @@ class RunningProgram : public XvfbFixture {
     display_ = *display;
   }
   std::string output() const { return folder_.path() + "/out.raw"; }
+
+  // Launches the program as start() does, without waiting for its windows.
+  void begin(const std::vector<std::string>& extraEnv = {}, std::vector<std::uint8_t> input = {}) {
+    if (input.empty()) input = recordingInput(60, {});
+    ASSERT_TRUE(test_support::writeFile(folder_.path() + "/in.raw", input));
+    std::vector<std::string> env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + output(),
+                                    "SDL_DISKAUDIOFILEIN=" + folder_.path() + "/in.raw",
+                                    "MIRELVAXTO_CAMERA=lavfi:testsrc=size=320x240:rate=30", "TMPDIR=" + folder_.tmp()};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    pid_ = launch({MIRELVAXTO_EXE}, env);
+    ASSERT_GT(pid_, 0);
+  }
 
   std::string property(unsigned long window, const std::string& name) {
     return sh("xprop -id " + std::to_string(window) + " " + name);
