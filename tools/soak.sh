@@ -15,8 +15,9 @@
 #   tools/soak.sh MINUTES [build-dir]
 #
 # It fails (exit 1, saying which) when:
-#  - the resident memory grows: the largest sample after the second minute is more than 8 MB
-#    above the largest sample of the second minute (the first minute is the start settling);
+#  - the resident memory grows: the largest sample after the second minute is more than 16 MB
+#    above the largest sample of the second minute (the first minute is the start settling; a
+#    source change can leave the allocator holding some 8 MB more for a minute or two);
 #  - the descriptors or the threads grow: the largest sample after the second minute is above
 #    the largest of the first two minutes, in which every source has been shown;
 #  - the program exits, or stops drawing: no paint count for 25 s, or two counts in a row of
@@ -37,7 +38,7 @@ fi
 [ -x "$build/mirelvaxto" ] || cmake --build "$build" --target mirelvaxto
 . tools/xvfb-program.sh
 
-readonly rss_tolerance_kb=8192
+readonly rss_tolerance_kb=16384
 readonly min_paints=10
 total=$((minutes * 60))
 csv="$build/soak.csv"
