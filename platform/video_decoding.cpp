@@ -28,6 +28,9 @@ constexpr std::size_t kSoundBacklogFrames = 44100;
 // How long the worker sleeps while the ring is full or nothing else is due; short enough to keep
 // the ring topped up while it waits for a frame's time.
 constexpr auto kPause = std::chrono::milliseconds(5);
+// The latest time a frame is shown at, in seconds from the first frame (about 31 years): far
+// within what the pacing clock can count.
+constexpr double kLatestSeconds = 1e9;
 
 struct CodecFree {
   void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
@@ -198,16 +201,23 @@ void Decoding::feedSound() {
   }
 }
 
+// A frame's time in seconds from the first, held between 0 and kLatestSeconds. A damaged file's
+// timestamps can lie thousands of years apart, and the pacing clock counts nanoseconds in 64 bits;
+// the difference is taken in doubles, as two such timestamps can be farther apart than 64 bits hold.
 double Decoding::timestampOf(const AVFrame& frame) {
   const AVStream* stream = format_->streams[videoIndex_];
   const std::int64_t ts = frame.best_effort_timestamp;
+  double seconds;
   if (ts == AV_NOPTS_VALUE) {
     // No timestamp: one frame after the previous one.
     const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : AVRational{25, 1};
-    return lastSeconds_ < 0 ? 0 : lastSeconds_ + av_q2d(av_inv_q(rate));
+    seconds = lastSeconds_ < 0 ? 0 : lastSeconds_ + av_q2d(av_inv_q(rate));
+  } else {
+    if (firstTimestamp_ == AV_NOPTS_VALUE) firstTimestamp_ = ts;
+    seconds = (static_cast<double>(ts) - static_cast<double>(firstTimestamp_)) * av_q2d(stream->time_base);
   }
-  if (firstTimestamp_ == AV_NOPTS_VALUE) firstTimestamp_ = ts;
-  return std::max(0.0, static_cast<double>(ts - firstTimestamp_) * av_q2d(stream->time_base));
+  if (!(seconds > 0)) return 0;  // before the first frame, or no number at all
+  return std::min(seconds, kLatestSeconds);
 }
 
 // Converts the decoded picture to the window's size and hands it to the main thread. libswscale
