@@ -159,7 +159,7 @@ bool writeMedia(const std::string& path, const char* container, const PictureTra
       const std::uint8_t* src[1] = {bgr.data()};
       const int srcStride[1] = {p.width * 3};
       sws_scale(o.scaler, src, srcStride, 0, p.height, o.frame->data, o.frame->linesize);
-      o.frame->pts = i;
+      o.frame->pts = i * p.frameStep;
       if (!encode(o.out, o.video, videoStream, o.frame, o.packet)) return false;
     }
     if (!encode(o.out, o.video, videoStream, nullptr, o.packet)) return false;

@@ -21,6 +21,7 @@ struct PictureTrack {
   int height = 12;
   int frames = 5;
   int framesPerSecond = 25;
+  std::int64_t frameStep = 1;     // timestamp step from one picture to the next, in frame periods
 };
 
 // Writes a file of the given container (FFmpeg's muxer name) with the tracks; `title` and

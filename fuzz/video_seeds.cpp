@@ -1,7 +1,8 @@
 // Writes the seed inputs of the video decoding fuzzer into a folder: a tiny AVI like the built-in
 // video (MS Video 1 and PCM), a copy of it cut short, and small files of other codecs and
 // containers FFmpeg writes: raw and MJPEG pictures in AVI, MPEG-4 in MP4, MPEG-2 with MP2 sound in
-// a transport stream, FFV1 with FLAC in Matroska, an animated GIF, and sound with no pictures.
+// a transport stream, FFV1 with FLAC in Matroska, an animated GIF, sound with no pictures, and
+// pictures whose timestamps lie thousands of years apart.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,5 +39,7 @@ int main(int argc, char** argv) {
   make("gif", {"gif", 10, 10, 4, 10});
   make("avi", {"msvideo1", 8, 8, 3, 50});
   make("wav", {}, {"pcm_s16le", 8000, 1, 0.05});
+  // Pictures thousands of years apart: their times must stay within what the pacing clock counts.
+  make("nut", {"rawvideo", 4, 4, 3, 25, 1'000'000'000'000'000});
   return 0;
 }
