@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the plain build, the whole
-# suite under AddressSanitizer + UndefinedBehaviorSanitizer, and the threaded tests under
-# ThreadSanitizer. MIRELVAXTO_QUICK=1 runs the plain build only.
+# suite under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded tests under
+# ThreadSanitizer, and 30 s of every fuzz target. MIRELVAXTO_QUICK=1 runs the plain build only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -30,4 +30,9 @@ if [ "${MIRELVAXTO_QUICK:-0}" != 1 ]; then
   run_suite build-asan "-DMIRELVAXTO_SANITIZER=asan -DMIRELVAXTO_BENCH=OFF -DMIRELVAXTO_TOOLS=OFF" ""
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
   run_suite build-tsan "-DMIRELVAXTO_SANITIZER=tsan -DMIRELVAXTO_BENCH=OFF -DMIRELVAXTO_TOOLS=OFF" "-L threads" test_threads
+  # Every parser of outside input for 30 s under libFuzzer (clang, ASan + UBSan), two at a time,
+  # on seeds written anew and the corpus kept in build-fuzz/: a crash, leak or undefined
+  # behaviour fails the test command.
+  echo "=== build-fuzz ==="
+  MIRELVAXTO_FUZZ_BUILD=build-fuzz MIRELVAXTO_FUZZ_PARALLEL=2 tools/fuzz.sh all 30
 fi
