@@ -1,11 +1,13 @@
 #include "app/entry.h"
 
 #include "app/info_box.h"
+#include "platform/loop.h"
 
 int ProgramMain(const std::vector<std::string>& arguments, const TopLevelFactory& buildTopLevel) {
   if (IsInfoRequest(arguments)) {
     ShowInfoBox();
-    return 0;
+    // SIGINT or SIGTERM closed the box: the run ends with their status all the same.
+    return platform::takePendingExit().value_or(0);
   }
   return RunProgram(buildTopLevel);
 }

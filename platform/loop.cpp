@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "platform/internal/main_thread.h"
 
@@ -32,12 +33,10 @@ bool g_mainLoopRunning = false;
 std::optional<int> g_pendingExit;
 }  // namespace
 
+std::optional<int> takePendingExit() { return std::exchange(g_pendingExit, std::nullopt); }
+
 int runLoop() {
-  if (g_pendingExit) {
-    const int code = *g_pendingExit;
-    g_pendingExit.reset();
-    return code;
-  }
+  if (const std::optional<int> code = takePendingExit()) return *code;
   g_mainLoopRunning = true;
   const int code = QCoreApplication::exec();
   g_mainLoopRunning = false;

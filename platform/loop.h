@@ -2,6 +2,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The main thread's loop, calls handed to it from other threads, and the cancellable wait of a
 // worker for such a call. Every window event, timer tick and element call runs on the main thread;
@@ -15,6 +16,10 @@ int runLoop();
 // called before runLoop starts, it ends the loop as soon as it runs, also when a nested loop (a
 // modal box's) took the request first.
 void quitLoop(int code = 0);
+// An exit asked for while no main loop ran and taken by a nested loop instead (a modal box's):
+// its code, once; nothing when there is none. For a run that ends without the main loop (the
+// information box alone); runLoop honours it itself.
+std::optional<int> takePendingExit();
 // True on the thread that owns the application object.
 bool isMainThread();
 

@@ -1,6 +1,6 @@
 // Ctrl+C and SIGTERM end the real program in order from whatever it is doing: while it starts,
-// while it runs, with the file dialog open and with a start-up box shown. Files of a killed run
-// are removed by the next start, and nothing else is.
+// while it runs, with the file dialog open, with a start-up box shown and with the information
+// box. Files of a killed run are removed by the next start, and nothing else is.
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -41,7 +41,7 @@ std::string describe(int status) {
   return "wait status " + std::to_string(status);
 }
 
-enum class State { StartBegun, StartWaits, Running, FileDialog, Box };
+enum class State { StartBegun, StartWaits, Running, FileDialog, Box, InfoBox };
 
 struct Case {
   const char* name;
@@ -80,6 +80,12 @@ class SignalsTest : public RunningProgram {
         // An audio driver that cannot open: the start shows its box and waits for it.
         ASSERT_NO_FATAL_FAILURE(begin({"SDL_AUDIODRIVER=mirelvaxto-no-such-driver"}));
         ASSERT_TRUE(waitForWindow(pid_, "Error")) << "no box";
+        return;
+      case State::InfoBox:
+        // "/ih": the information box alone, nothing built.
+        pid_ = launch({MIRELVAXTO_EXE, "/ih"}, {"TMPDIR=" + folder_.tmp()});
+        ASSERT_GT(pid_, 0);
+        ASSERT_TRUE(waitForWindow(pid_, "ZoZor Info")) << "no information box";
         return;
     }
   }
@@ -124,7 +130,9 @@ INSTANTIATE_TEST_SUITE_P(States, SignalInStateTest,
                                            Case{"FileDialog_SIGINT", State::FileDialog, SIGINT},
                                            Case{"FileDialog_SIGTERM", State::FileDialog, SIGTERM},
                                            Case{"Box_SIGINT", State::Box, SIGINT},
-                                           Case{"Box_SIGTERM", State::Box, SIGTERM}),
+                                           Case{"Box_SIGTERM", State::Box, SIGTERM},
+                                           Case{"InfoBox_SIGINT", State::InfoBox, SIGINT},
+                                           Case{"InfoBox_SIGTERM", State::InfoBox, SIGTERM}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // More signals while the close runs change nothing: the first one's status, no file left.

@@ -43,6 +43,19 @@ TEST_P(LoopExitTest, ExitTakenByADialogBeforeTheLoopEndsTheLoop) {
   EXPECT_EQ(platform::runLoop(), 143);
 }
 
+// Without a main loop to end (the information box alone), the code is there to take, once.
+TEST(LoopExit, AnExitTakenByABoxCanBeTakenOnce) {
+  EXPECT_EQ(platform::takePendingExit(), std::nullopt);
+  platform::quitLoop(130);
+  platform::MessageBoxRequest box;
+  box.text = "Сделано в ZoZor.";
+  box.caption = "ZoZor Info";
+  box.ownedByMainWindow = false;
+  EXPECT_EQ(platform::QtDialogService().messageBox(box), platform::kAnswerNone);
+  EXPECT_EQ(platform::takePendingExit(), 130);
+  EXPECT_EQ(platform::takePendingExit(), std::nullopt);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialogs, LoopExitTest, ::testing::Values(Dialog::MessageBox, Dialog::OpenFile),
                          [](const ::testing::TestParamInfo<Dialog>& info) {
                            return std::string(info.param == Dialog::MessageBox ? "MessageBox" : "OpenFile");
