@@ -37,6 +37,7 @@ bool writeFramesAt(const std::string& path, const std::vector<std::int64_t>& tic
     *timeBase = av_q2d(stream->time_base);
   }
   for (std::size_t i = 0; ok && i < ticks.size(); ++i) {
+    av_packet_unref(packet);  // av_write_frame leaves the packet its data
     ok = av_new_packet(packet, 4 * 4 * 3) >= 0;
     if (!ok) break;
     std::memset(packet->data, static_cast<int>(40 * i), static_cast<std::size_t>(packet->size));
