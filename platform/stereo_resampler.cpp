@@ -11,7 +11,12 @@ extern "C" {
 namespace platform {
 namespace {
 constexpr int kChannels = 2;
-}
+// The rates sound is taken at: a damaged file's claim outside them is not sound. Far above them
+// libswresample spends seconds building its filter (a claimed 2 GHz took over 20 s), and far below
+// them each sample becomes tens of thousands (1 Hz: 1.4 GB from 16 KB of a WAV file).
+constexpr int kLowestRate = 1000;
+constexpr int kHighestRate = 1536000;  // twice the highest rate recorders offer
+}  // namespace
 
 StereoResampler::~StereoResampler() {
   av_channel_layout_uninit(&inLayout_);
@@ -33,7 +38,7 @@ bool StereoResampler::setUp(const AVFrame& frame) {
   }
   swr_free(&resampler_);
   AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-  const bool ok = frame.sample_rate > 0 &&
+  const bool ok = frame.sample_rate >= kLowestRate && frame.sample_rate <= kHighestRate &&
                   swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_S16, frequency_, &layout,
                                       static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0,
                                       nullptr) == 0 &&

@@ -23,7 +23,7 @@ class StereoResampler {
   StereoResampler& operator=(const StereoResampler&) = delete;
 
   // Appends the frame's samples, converted. False (nothing appended) when the frame's kind cannot
-  // be converted.
+  // be converted, or its rate is outside 1 kHz to 1.536 MHz.
   bool convert(const AVFrame& frame, std::vector<std::int16_t>& out);
   // Appends what the resampler still holds (at the end of the sound).
   void flush(std::vector<std::int16_t>& out);
