@@ -1,6 +1,9 @@
 // Writes the seed inputs of the audio decoding fuzzer into a folder: short tones as MP3 (when
 // FFmpeg has the LAME encoder), MP3 behind an ID3v2 tag, MP2, WAV in several sample formats and
-// rates, AVI with PCM, FLAC, Ogg Vorbis and AAC, and an MP3 and a WAV cut short.
+// rates, AVI with PCM, FLAC, Ogg Vorbis and AAC, an MP3 and a WAV cut short, and WAV headers
+// claiming rates no sound is taken at.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -49,8 +52,15 @@ int main(int argc, char** argv) {
     folder.save(std::vector<std::uint8_t>(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(body.size() / 2)));
   }
   if (!wav.empty()) {
-    const std::vector<std::uint8_t> body = fuzz_support::readWhole(wav);
+    std::vector<std::uint8_t> body = fuzz_support::readWhole(wav);
     folder.save(std::vector<std::uint8_t>(body.begin(), body.begin() + 60));
+    // A header that claims a rate of 134 MHz, and one of 1 Hz: no sound, and no long work either.
+    if (body.size() > 28 && std::equal(body.begin() + 12, body.begin() + 16, "fmt ")) {
+      for (std::uint32_t rate : {134225728u, 1u}) {
+        for (int i = 0; i < 4; ++i) body[24 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(rate >> (8 * i));
+        folder.save(body);
+      }
+    }
   }
   return 0;
 }
