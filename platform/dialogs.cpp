@@ -1,6 +1,10 @@
 #include "platform/dialogs.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -58,6 +62,74 @@ QString qtFilter(const std::string& filter) {
   }
   return out.join(QStringLiteral(";;"));
 }
+// Qt's dialog reads a typed name holding '"' as a list of quoted names ("a" "b"), so a file whose
+// own name holds a double quote could not be chosen at all. This dialog chooses one existing
+// file: a name that names one as it stands is taken as that file.
+class OneFileDialog : public QFileDialog {
+ public:
+  OneFileDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+      : QFileDialog(parent, caption, folder, filter) {
+    setFileMode(QFileDialog::ExistingFile);
+    setAcceptMode(QFileDialog::AcceptOpen);
+  }
+
+  // The file chosen: its full path.
+  QString chosen() const {
+    if (!taken_.isEmpty()) return taken_;
+    const QStringList files = selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+  }
+
+  void accept() override {
+    const QString path = quotedName();
+    if (path.isEmpty()) return QFileDialog::accept();
+    taken_ = path;
+    QDialog::accept();
+  }
+
+ protected:
+  // Qt's own dialog has its widgets once shown (a desktop's native dialog has none, and needs
+  // none of this).
+  void showEvent(QShowEvent* event) override {
+    QFileDialog::showEvent(event);
+    QLineEdit* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!edit || hooked_) return;
+    hooked_ = true;
+    edit->installEventFilter(this);
+    // After the dialog's own check, which finds no such files among the quoted parts.
+    connect(edit, &QLineEdit::textChanged, this, [this] {
+      if (quotedName().isEmpty()) return;
+      if (auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+        if (QPushButton* open = box->button(QDialogButtonBox::Open)) open->setEnabled(true);
+    });
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !quotedName().isEmpty()) {
+        accept();
+        return true;
+      }
+    }
+    return QFileDialog::eventFilter(watched, event);
+  }
+
+ private:
+  // The full path of the existing file (not a folder) that the typed name holding '"' names as it
+  // stands, relative to the folder shown; empty otherwise.
+  QString quotedName() const {
+    const QLineEdit* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString typed = edit ? edit->text() : QString();
+    if (!typed.contains(QLatin1Char('"'))) return {};
+    const QFileInfo info(directory(), typed);
+    return info.exists() && !info.isDir() ? info.absoluteFilePath() : QString();
+  }
+
+  QString taken_;
+  bool hooked_ = false;
+};
+
 }  // namespace
 
 DialogService& dialogs() {
@@ -89,15 +161,13 @@ int QtDialogService::messageBox(const MessageBoxRequest& request) {
 
 std::optional<std::string> QtDialogService::openFile(const OpenFileRequest& request) {
   if (!haveWidgetApplication()) return std::nullopt;
-  QFileDialog dialog(widgetOf(findWindow(request.owner)), toQString(request.title),
-                     toQString(request.startFolder), qtFilter(request.filter));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  OneFileDialog dialog(widgetOf(findWindow(request.owner)), toQString(request.title),
+                       toQString(request.startFolder), qtFilter(request.filter));
   if (!request.fileName.empty()) dialog.selectFile(toQString(request.fileName));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList chosen = dialog.selectedFiles();
+  const QString chosen = dialog.chosen();
   if (chosen.isEmpty()) return std::nullopt;
-  return toUtf8(chosen.first());
+  return toUtf8(chosen);
 }
 
 void ScriptedDialogService::queueAnswer(int answer) {
