@@ -103,7 +103,10 @@ class XServer {
     int fds[2];
     if (pipe(fds) != 0) return false;
     const std::string fd = std::to_string(fds[1]);
-    pid_ = spawn({"Xvfb", ":" + std::to_string(wanted), "-displayfd", fd, "-screen", "0", screen, "-br", "-nolisten", "tcp"},
+    // -noreset: without it the server resets when its last client leaves (our own check below),
+    // and a program connecting during that reset is refused.
+    pid_ = spawn({"Xvfb", ":" + std::to_string(wanted), "-displayfd", fd, "-screen", "0", screen, "-br", "-nolisten", "tcp",
+                  "-noreset"},
                  {});
     close(fds[1]);
     if (pid_ < 0) {
