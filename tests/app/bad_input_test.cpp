@@ -507,12 +507,12 @@ class BadInputTest : public RunningProgram {
     // A character beyond the keyboard's map is typed through a key the tool maps for it first:
     // slower, so that the program has seen the new map before the key comes.
     const bool ascii = std::all_of(path.begin(), path.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-    // Such a key may still come wrong now and then: the name is read back (copied as a user
+    // Such a key may still come wrong now and then, and a slow program (a sanitizer build) may
+    // take a key as its name completer's list comes up: the name is read back (copied as a user
     // copies it) and typed again.
     for (int attempt = 0; attempt < 3; ++attempt) {
       sh("xdotool windowfocus --sync " + std::to_string(dialog) + " key ctrl+a type --delay " + (ascii ? "8" : "120") +
          " --file " + typed);
-      if (ascii) break;
       sh("xdotool key ctrl+a ctrl+c");
       if (clipboard() == path) break;
     }
