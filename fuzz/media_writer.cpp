@@ -16,43 +16,13 @@ extern "C" {
 #include <memory>
 #include <numbers>
 
+#include "tests/support/media_encoding.h"
 #include "tools/mediagen/msvideo1.h"
 
 namespace fuzz_support {
 namespace {
 
-struct Owners {
-  AVFormatContext* out = nullptr;
-  AVCodecContext* video = nullptr;
-  AVCodecContext* audio = nullptr;
-  AVFrame* frame = nullptr;
-  AVPacket* packet = nullptr;
-  SwsContext* scaler = nullptr;
-  ~Owners() {
-    sws_freeContext(scaler);
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&audio);
-    avcodec_free_context(&video);
-    if (out) {
-      if (out->pb) avio_closep(&out->pb);
-      avformat_free_context(out);
-    }
-  }
-};
-
-// Sends a frame (nullptr: the end) and writes every packet the encoder gives.
-bool encode(AVFormatContext* out, AVCodecContext* codec, AVStream* stream, AVFrame* frame, AVPacket* packet) {
-  if (avcodec_send_frame(codec, frame) < 0) return false;
-  for (;;) {
-    const int got = avcodec_receive_packet(codec, packet);
-    if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
-    if (got < 0) return false;
-    av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-    packet->stream_index = stream->index;
-    if (av_interleaved_write_frame(out, packet) < 0) return false;
-  }
-}
+using Owners = test_support::EncodingOwners;
 
 AVCodecContext* openEncoder(const AVCodec* codec, AVFormatContext* out, AVStream* stream,
                             const std::function<void(AVCodecContext*)>& setUp) {
@@ -160,9 +130,9 @@ bool writeMedia(const std::string& path, const char* container, const PictureTra
       const int srcStride[1] = {p.width * 3};
       sws_scale(o.scaler, src, srcStride, 0, p.height, o.frame->data, o.frame->linesize);
       o.frame->pts = i * p.frameStep;
-      if (!encode(o.out, o.video, videoStream, o.frame, o.packet)) return false;
+      if (!test_support::encodeAndWrite(o.out, o.video, videoStream, o.frame, o.packet)) return false;
     }
-    if (!encode(o.out, o.video, videoStream, nullptr, o.packet)) return false;
+    if (!test_support::encodeAndWrite(o.out, o.video, videoStream, nullptr, o.packet)) return false;
   }
   if (o.audio) {
     const int total = static_cast<int>(s.seconds * s.frequency);
@@ -178,9 +148,9 @@ bool writeMedia(const std::string& path, const char* container, const PictureTra
         for (int ch = 0; ch < s.channels; ++ch)
           putSample(o.frame, k, ch, 0.4 * std::sin(2 * std::numbers::pi * (440.0 + 110 * ch) * (at + k) / s.frequency));
       o.frame->pts = at;
-      if (!encode(o.out, o.audio, audioStream, o.frame, o.packet)) return false;
+      if (!test_support::encodeAndWrite(o.out, o.audio, audioStream, o.frame, o.packet)) return false;
     }
-    if (!encode(o.out, o.audio, audioStream, nullptr, o.packet)) return false;
+    if (!test_support::encodeAndWrite(o.out, o.audio, audioStream, nullptr, o.packet)) return false;
   }
   return av_write_trailer(o.out) >= 0;
 }

@@ -1,4 +1,5 @@
 #include "tests/support/video_files.h"
+#include "tests/support/media_encoding.h"
 #include "tests/support/stream_decoding.h"
 
 extern "C" {
@@ -16,36 +17,7 @@ extern "C" {
 namespace test_support {
 namespace {
 
-struct Owners {
-  AVFormatContext* out = nullptr;
-  AVCodecContext* video = nullptr;
-  AVCodecContext* audio = nullptr;
-  AVFrame* frame = nullptr;
-  AVPacket* packet = nullptr;
-  ~Owners() {
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&audio);
-    avcodec_free_context(&video);
-    if (out) {
-      if (out->pb) avio_closep(&out->pb);
-      avformat_free_context(out);
-    }
-  }
-};
-
-// Sends a frame (nullptr: the end) and writes every packet the encoder gives.
-bool encode(AVFormatContext* out, AVCodecContext* codec, AVStream* stream, AVFrame* frame, AVPacket* packet) {
-  if (avcodec_send_frame(codec, frame) < 0) return false;
-  for (;;) {
-    const int got = avcodec_receive_packet(codec, packet);
-    if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
-    if (got < 0) return false;
-    av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-    packet->stream_index = stream->index;
-    if (av_interleaved_write_frame(out, packet) < 0) return false;
-  }
-}
+using Owners = test_support::EncodingOwners;
 
 }  // namespace
 
@@ -109,7 +81,7 @@ bool writeTestVideo(const std::string& path, const TestVideo& v) {
       }
     }
     o.frame->pts = i;
-    if (!encode(o.out, o.video, videoStream, o.frame, o.packet)) return false;
+    if (!test_support::encodeAndWrite(o.out, o.video, videoStream, o.frame, o.packet)) return false;
     if (audioStream) {
       av_frame_unref(o.frame);
       o.frame->format = AV_SAMPLE_FMT_S16;
@@ -125,11 +97,11 @@ bool writeTestVideo(const std::string& path, const TestVideo& v) {
         s[2 * k] = s[2 * k + 1] = value;
       }
       o.frame->pts = static_cast<std::int64_t>(i) * samplesPerFrame;
-      if (!encode(o.out, o.audio, audioStream, o.frame, o.packet)) return false;
+      if (!test_support::encodeAndWrite(o.out, o.audio, audioStream, o.frame, o.packet)) return false;
     }
   }
-  if (!encode(o.out, o.video, videoStream, nullptr, o.packet)) return false;
-  if (audioStream && !encode(o.out, o.audio, audioStream, nullptr, o.packet)) return false;
+  if (!test_support::encodeAndWrite(o.out, o.video, videoStream, nullptr, o.packet)) return false;
+  if (audioStream && !test_support::encodeAndWrite(o.out, o.audio, audioStream, nullptr, o.packet)) return false;
   return av_write_trailer(o.out) >= 0;
 }
 
