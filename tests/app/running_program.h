@@ -101,12 +101,14 @@ class RunningProgram : public XvfbFixture {
   }
   bool controlTransparent() { return property(control_, "_NET_WM_WINDOW_OPACITY").find("= 0\n") != std::string::npos; }
 
-  // Polls until pred holds or the time is up; pred's last answer.
-  static bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+  // Polls until pred holds or the time is up; pred's last answer. A state that lasts only a
+  // moment wants a shorter interval.
+  static bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit,
+                         std::chrono::milliseconds interval = 200ms) {
     const auto end = Clock::now() + limit;
     while (Clock::now() < end) {
       if (pred()) return true;
-      std::this_thread::sleep_for(200ms);
+      std::this_thread::sleep_for(interval);
     }
     return pred();
   }

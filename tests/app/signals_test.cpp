@@ -4,36 +4,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "tests/app/running_program.h"
+#include "tests/support/signal_handlers.h"
 
 namespace {
 using namespace xvfb;
-
-// The wait status of a child once it has ended, or nothing when it still runs at the limit.
-std::optional<int> waitStatus(pid_t pid, std::chrono::milliseconds limit) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    int status = 0;
-    const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return status;
-    if (r < 0) return std::nullopt;
-    std::this_thread::sleep_for(10ms);
-  }
-  return std::nullopt;
-}
-
-// True once the process has handlers of its own for SIGINT and SIGTERM (SigCgt of its status).
-bool catchesTerminationSignals(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("SigCgt:", 0) != 0) continue;
-    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-    return (mask >> (SIGINT - 1) & 1) && (mask >> (SIGTERM - 1) & 1);
-  }
-  return false;
-}
 
 std::string describe(int status) {
   if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
@@ -59,7 +35,8 @@ class SignalsTest : public RunningProgram {
       case State::StartBegun:
         // As soon as its handlers are in place: before its windows and its files.
         ASSERT_NO_FATAL_FAILURE(begin());
-        ASSERT_TRUE(pollQuickly([&] { return catchesTerminationSignals(pid_); }, 20s)) << "no handlers";
+        ASSERT_TRUE(eventually([&] { return test_support::catchesTerminationSignals(pid_); }, 20s, 2ms))
+            << "no handlers";
         return;
       case State::StartWaits:
         // Its windows have just come up: the music's one-second wait and the video's two are on.
@@ -88,16 +65,6 @@ class SignalsTest : public RunningProgram {
         ASSERT_TRUE(waitForWindow(pid_, "ZoZor Info")) << "no information box";
         return;
     }
-  }
-
-  // Polls every few milliseconds: for states that last only a moment.
-  static bool pollQuickly(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-      if (pred()) return true;
-      std::this_thread::sleep_for(2ms);
-    }
-    return pred();
   }
 
   // The program's end after a signal: its wait status, within the limit.

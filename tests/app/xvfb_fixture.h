@@ -57,16 +57,23 @@ inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::
 }
 
 // Waits for a child to end; its exit code, or nothing when it is still running at the limit.
-inline std::optional<int> waitExit(pid_t pid, std::chrono::milliseconds limit) {
+// Waits for a child to end; its wait status, or nothing when it is still running at the limit.
+inline std::optional<int> waitStatus(pid_t pid, std::chrono::milliseconds limit) {
   const auto end = Clock::now() + limit;
   while (Clock::now() < end) {
     int status = 0;
     const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (r == pid) return status;
     if (r < 0) return std::nullopt;
-    std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(10ms);
   }
   return std::nullopt;
+}
+
+inline std::optional<int> waitExit(pid_t pid, std::chrono::milliseconds limit) {
+  const std::optional<int> status = waitStatus(pid, limit);
+  if (!status) return std::nullopt;
+  return WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
 }
 
 inline void stop(pid_t pid) {

@@ -10,9 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/signal_handlers.h"
 
 extern char** environ;
 
@@ -71,16 +72,8 @@ class Helper {
     return s;
   }
   void signal(int sig) { kill(pid_, sig); }
-  // True once the helper has handlers of its own for SIGINT and SIGTERM (SigCgt of its status).
-  bool catchesTerminationSignals() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
-    for (std::string l; std::getline(in, l);) {
-      if (l.rfind("SigCgt:", 0) != 0) continue;
-      const unsigned long long mask = std::stoull(l.substr(7), nullptr, 16);
-      return (mask >> (SIGINT - 1) & 1) && (mask >> (SIGTERM - 1) & 1);
-    }
-    return false;
-  }
+  // True once the helper has handlers of its own for SIGINT and SIGTERM.
+  bool catchesTerminationSignals() const { return test_support::catchesTerminationSignals(pid_); }
   // Stops reading: the helper's next line goes to a pipe without a reader.
   void closeOutput() {
     if (output_) fclose(output_);
