@@ -501,18 +501,17 @@ class BadInputTest : public RunningProgram {
         20s);
     EXPECT_NE(dialog, 0u) << "no file dialog";
     if (!dialog) return false;
-    // Typed from a file: no shell quoting stands between the name and the keys.
+    // A name of keyboard characters is typed (from a file: no shell quoting stands between the name
+    // and the keys); any other is pasted, as a user pastes a name the keyboard cannot type. The
+    // name is read back (copied as a user copies it) and entered again when it came wrong: a slow
+    // program (a sanitizer build) may take a key as its name completer's list comes up.
+    const bool ascii = std::all_of(path.begin(), path.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
     const std::string typed = folder_.path() + "/typed.txt";
     test_support::writeFile(typed, std::vector<std::uint8_t>(path.begin(), path.end()));
-    // A character beyond the keyboard's map is typed through a key the tool maps for it first:
-    // slower, so that the program has seen the new map before the key comes.
-    const bool ascii = std::all_of(path.begin(), path.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-    // Such a key may still come wrong now and then, and a slow program (a sanitizer build) may
-    // take a key as its name completer's list comes up: the name is read back (copied as a user
-    // copies it) and typed again.
     for (int attempt = 0; attempt < 3; ++attempt) {
-      sh("xdotool windowfocus --sync " + std::to_string(dialog) + " key ctrl+a type --delay " + (ascii ? "8" : "120") +
-         " --file " + typed);
+      const auto pasted = ascii ? nullptr : copyToClipboard(path);
+      sh("xdotool windowfocus --sync " + std::to_string(dialog) + " key ctrl+a " +
+         (ascii ? "type --delay 8 --file " + typed : std::string("ctrl+v")));
       sh("xdotool key ctrl+a ctrl+c");
       if (clipboard() == path) break;
     }

@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -22,6 +24,7 @@
 #include <vector>
 
 // After gtest: Xlib's macros (None, Bool ...) would clash with its names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 extern char** environ;
@@ -56,7 +59,6 @@ inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::
   return pid;
 }
 
-// Waits for a child to end; its exit code, or nothing when it is still running at the limit.
 // Waits for a child to end; its wait status, or nothing when it is still running at the limit.
 inline std::optional<int> waitStatus(pid_t pid, std::chrono::milliseconds limit) {
   const auto end = Clock::now() + limit;
@@ -70,6 +72,8 @@ inline std::optional<int> waitStatus(pid_t pid, std::chrono::milliseconds limit)
   return std::nullopt;
 }
 
+// Waits for a child to end; its exit code (128 + the signal when a signal ended it), or nothing
+// when it is still running at the limit.
 inline std::optional<int> waitExit(pid_t pid, std::chrono::milliseconds limit) {
   const std::optional<int> status = waitStatus(pid, limit);
   if (!status) return std::nullopt;
@@ -157,6 +161,76 @@ class XServer {
 struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
   bool viewable = false;
+};
+
+// Holds the CLIPBOARD selection with a text until destroyed or until another client copies, as
+// the program a user copied from does: a paste then gets the text byte for byte, whatever the
+// keyboard map can type.
+class ClipboardOffer {
+ public:
+  ClipboardOffer(const std::string& display, std::string text) : text_(std::move(text)) {
+    d_ = XOpenDisplay(display.c_str());
+    if (!d_) return;
+    w_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 1, 1, 0, 0, 0);
+    clipboard_ = XInternAtom(d_, "CLIPBOARD", False);
+    targets_ = XInternAtom(d_, "TARGETS", False);
+    utf8_ = XInternAtom(d_, "UTF8_STRING", False);
+    plain_ = XInternAtom(d_, "text/plain;charset=utf-8", False);
+    XSetSelectionOwner(d_, clipboard_, w_, CurrentTime);
+    XSync(d_, False);
+    if (XGetSelectionOwner(d_, clipboard_) != w_) return;
+    serving_ = std::thread([this] { serve(); });
+  }
+  ClipboardOffer(const ClipboardOffer&) = delete;
+  ClipboardOffer& operator=(const ClipboardOffer&) = delete;
+  ~ClipboardOffer() {
+    stop_ = true;
+    if (serving_.joinable()) serving_.join();
+    if (!d_) return;
+    XDestroyWindow(d_, w_);
+    XCloseDisplay(d_);
+  }
+
+ private:
+  void serve() {
+    while (!stop_) {
+      if (!XPending(d_)) {
+        std::this_thread::sleep_for(5ms);
+        continue;
+      }
+      XEvent e;
+      XNextEvent(d_, &e);
+      if (e.type == SelectionClear) return;
+      if (e.type != SelectionRequest) continue;
+      const XSelectionRequestEvent& r = e.xselectionrequest;
+      XEvent reply{};
+      reply.xselection.type = SelectionNotify;
+      reply.xselection.requestor = r.requestor;
+      reply.xselection.selection = r.selection;
+      reply.xselection.target = r.target;
+      reply.xselection.time = r.time;
+      reply.xselection.property = None;
+      const Atom into = r.property == None ? r.target : r.property;
+      if (r.target == targets_) {
+        Atom list[] = {targets_, utf8_, plain_};
+        XChangeProperty(d_, r.requestor, into, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(list), 3);
+        reply.xselection.property = into;
+      } else if (r.target == utf8_ || r.target == plain_) {
+        XChangeProperty(d_, r.requestor, into, r.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text_.data()), static_cast<int>(text_.size()));
+        reply.xselection.property = into;
+      }
+      XSendEvent(d_, r.requestor, False, NoEventMask, &reply);
+      XFlush(d_);
+    }
+  }
+
+  std::string text_;
+  Display* d_ = nullptr;
+  Window w_ = 0;
+  Atom clipboard_ = 0, targets_ = 0, utf8_ = 0, plain_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread serving_;
 };
 
 class XvfbFixture : public ::testing::Test {
@@ -291,6 +365,12 @@ class XvfbFixture : public ::testing::Test {
     XSendEvent(d, window, False, NoEventMask, &e);
     XFlush(d);
     XCloseDisplay(d);
+  }
+
+  // Puts a text on the clipboard as copying it in another program does; it stays there while the
+  // result lives.
+  std::unique_ptr<ClipboardOffer> copyToClipboard(const std::string& text) {
+    return std::make_unique<ClipboardOffer>(server_.display(), text);
   }
 
   // The text on the clipboard (the CLIPBOARD selection as UTF-8), as another program pastes it;
