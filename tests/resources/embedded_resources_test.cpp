@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <dlfcn.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -39,7 +40,7 @@ const Expected kExpected[] = {
 };
 
 std::vector<std::uint8_t> committedFile(const char* file) {
-  std::ifstream in(std::string(MIRELVAXTO_MEDIA_DIR) + "/" + file, std::ios::binary);
+  std::ifstream in(std::filesystem::path(MIRELVAXTO_MEDIA_DIR) / file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -136,7 +137,8 @@ TEST_F(EmbeddedResources, DesktopIconsAreTheProgramIcon) {
     const int size = ico[dir];
     const std::size_t pixels = u32(dir + 12) + 40;  // past the entry's info header
     ASSERT_LE(pixels + static_cast<std::size_t>(size * size * 4), ico.size());
-    const std::string path = std::string(MIRELVAXTO_DESKTOP_DIR) + "/mirelvaxto-" + std::to_string(size) + ".png";
+    const std::string path =
+        (std::filesystem::path(MIRELVAXTO_DESKTOP_DIR) / ("mirelvaxto-" + std::to_string(size) + ".png")).string();
     const QImage png = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(png.isNull()) << path;
     ASSERT_EQ(png.width(), size) << path;

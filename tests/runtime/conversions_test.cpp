@@ -63,7 +63,9 @@ TEST(Conversions, TextToRealFarOutTexts) {
   const std::string thirds = "0." + std::string(330, '3');
   const std::string nines = std::string(400, '9');
   const std::string tinyFraction = "0." + std::string(100, '0') + std::string(300, '7');
-  const std::string onesBelow = std::string(310, '1') + "e-400";
+  // Appended rather than concatenated: GCC 12 warns wrongly of bounds on operator+ of a long
+  // temporary string.
+  const std::string onesBelow = std::string(310, '1').append("e-400");
   const RealCase cases[] = {
       {"0e400", 0.0},
       {"0.000e-99999", 0.0},
