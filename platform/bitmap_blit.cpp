@@ -4,6 +4,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/internal/bitmap_pixels.h"
+#include "platform/internal/pixel_packing.h"
 
 namespace platform {
 namespace {
@@ -99,12 +100,7 @@ void widenRows(Bitmap& dst, Rect to, const Bitmap& src, Point from) {
   for (int j = 0; j < c.height; ++j) {
     const Byte* in = src.row(from.y + c.skipY + j) + static_cast<std::size_t>(from.x + c.skipX) * 3;
     Byte* out = dst.row(to.y + c.skipY + j) + static_cast<std::size_t>(to.x + c.skipX) * 4;
-    for (int i = 0; i < c.width; ++i, in += 3, out += 4) {
-      out[0] = in[0];
-      out[1] = in[1];
-      out[2] = in[2];
-      out[3] = 0xFF;
-    }
+    pixels::unpackRow(in, out, static_cast<std::size_t>(c.width), 0xFF);
   }
 }
 
