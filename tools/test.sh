@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the plain build, the whole
-# suite under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded tests under
-# ThreadSanitizer, and 30 s of every fuzz target. MIRELVAXTO_QUICK=1 runs the plain build only.
+# Installs what is missing, builds everything and runs every test: the plain build (the program,
+# the benchmarks, the tools and the end-to-end tests of the program), the whole suite under
+# AddressSanitizer + UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and 30 s
+# of every fuzz target. MIRELVAXTO_QUICK=1 builds and runs the whole suite in the plain build only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -20,16 +21,19 @@ run_suite() {  # build dir, extra cmake options, ctest options, build targets (d
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 $sel
 }
 
-run_suite build "" ""
-if [ "${MIRELVAXTO_QUICK:-0}" != 1 ]; then
+if [ "${MIRELVAXTO_QUICK:-0}" = 1 ]; then
+  run_suite build "-DMIRELVAXTO_UNIT_TESTS=ON" ""
+else
+  # The unit tests run once, instrumented, in the next stage.
+  run_suite build "-DMIRELVAXTO_UNIT_TESTS=OFF" ""
   # Leak checking is on: what our code allocates must be freed. tests/lsan.supp names the few
   # allocations system libraries keep until the process ends, each with its reason.
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  run_suite build-asan "-DMIRELVAXTO_SANITIZER=asan -DMIRELVAXTO_BENCH=OFF -DMIRELVAXTO_TOOLS=OFF" ""
+  run_suite build-asan "-DMIRELVAXTO_SANITIZER=asan -DMIRELVAXTO_UNIT_TESTS=ON -DMIRELVAXTO_BENCH=OFF -DMIRELVAXTO_TOOLS=OFF" ""
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
-  run_suite build-tsan "-DMIRELVAXTO_SANITIZER=tsan -DMIRELVAXTO_BENCH=OFF -DMIRELVAXTO_TOOLS=OFF" "-L threads" test_threads
+  run_suite build-tsan "-DMIRELVAXTO_SANITIZER=tsan -DMIRELVAXTO_UNIT_TESTS=ON -DMIRELVAXTO_BENCH=OFF -DMIRELVAXTO_TOOLS=OFF" "-L threads" test_threads
   # Every parser of outside input for 30 s under libFuzzer (clang, ASan + UBSan), two at a time,
   # on seeds written anew and the corpus kept in build-fuzz/: a crash, leak or undefined
   # behaviour fails the test command.
