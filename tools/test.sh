@@ -24,8 +24,9 @@ run_suite() {  # build dir, extra cmake options, ctest options, build targets (d
 if [ "${MIRELVAXTO_QUICK:-0}" = 1 ]; then
   run_suite build "-DMIRELVAXTO_UNIT_TESTS=ON" ""
 else
-  # The unit tests run once, instrumented, in the next stage.
-  run_suite build "-DMIRELVAXTO_UNIT_TESTS=OFF" ""
+  # The unit tests run once, instrumented, in the next stage; so does the table of bad files
+  # chosen in the running program, where a memory fault a bad file causes shows.
+  run_suite build "-DMIRELVAXTO_UNIT_TESTS=OFF" "-E ^BadInputTest\."
   # Leak checking is on: what our code allocates must be freed. tests/lsan.supp names the few
   # allocations system libraries keep until the process ends, each with its reason.
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -34,9 +35,9 @@ else
   run_suite build-asan "-DMIRELVAXTO_SANITIZER=asan -DMIRELVAXTO_UNIT_TESTS=ON -DMIRELVAXTO_BENCH=OFF -DMIRELVAXTO_TOOLS=OFF" ""
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
   run_suite build-tsan "-DMIRELVAXTO_SANITIZER=tsan -DMIRELVAXTO_UNIT_TESTS=ON -DMIRELVAXTO_BENCH=OFF -DMIRELVAXTO_TOOLS=OFF" "-L threads" test_threads
-  # Every parser of outside input for 30 s under libFuzzer (clang, ASan + UBSan), two at a time,
-  # on seeds written anew and the corpus kept in build-fuzz/: a crash, leak or undefined
-  # behaviour fails the test command.
+  # Every parser of outside input for 30 s under libFuzzer (clang, ASan + UBSan), four at a time
+  # (a smoke run: each has half a core), on seeds written anew and the corpus kept in
+  # build-fuzz/: a crash, leak or undefined behaviour fails the test command.
   echo "=== build-fuzz ==="
-  MIRELVAXTO_FUZZ_BUILD=build-fuzz MIRELVAXTO_FUZZ_PARALLEL=2 tools/fuzz.sh all 30
+  MIRELVAXTO_FUZZ_BUILD=build-fuzz MIRELVAXTO_FUZZ_PARALLEL=4 tools/fuzz.sh all 30
 fi
