@@ -35,9 +35,10 @@ else
   run_suite build-asan "-DMIRELVAXTO_SANITIZER=asan -DMIRELVAXTO_UNIT_TESTS=ON -DMIRELVAXTO_BENCH=OFF -DMIRELVAXTO_TOOLS=OFF" ""
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
   run_suite build-tsan "-DMIRELVAXTO_SANITIZER=tsan -DMIRELVAXTO_UNIT_TESTS=ON -DMIRELVAXTO_BENCH=OFF -DMIRELVAXTO_TOOLS=OFF" "-L threads" test_threads
-  # Every parser of outside input for 30 s under libFuzzer (clang, ASan + UBSan), four at a time
-  # (a smoke run: each has half a core), on seeds written anew and the corpus kept in
-  # build-fuzz/: a crash, leak or undefined behaviour fails the test command.
+  # Every parser of outside input for 30 s under libFuzzer (clang, ASan + UBSan), two at a time
+  # (one per core: more at once starve each other into false timeouts on a loaded machine), on
+  # seeds written anew and the corpus kept in build-fuzz/: a crash, leak or undefined behaviour
+  # fails the test command.
   echo "=== build-fuzz ==="
-  MIRELVAXTO_FUZZ_BUILD=build-fuzz MIRELVAXTO_FUZZ_PARALLEL=4 tools/fuzz.sh all 30
+  MIRELVAXTO_FUZZ_BUILD=build-fuzz MIRELVAXTO_FUZZ_PARALLEL=2 tools/fuzz.sh all 30
 fi
