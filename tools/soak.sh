@@ -13,13 +13,16 @@
 # counted by the program with MIRELVAXTO_PAINT_LOG). Not part of the test suite.
 #
 #   tools/soak.sh MINUTES [build-dir]
+#   tools/soak.sh --check CSV        applies the growth rules below to the samples of a past run
 #
 # It fails (exit 1, saying which) when:
 #  - the resident memory grows: the largest sample after the second minute is more than 16 MB
 #    above the largest sample of the second minute (the first minute is the start settling; a
 #    source change can leave the allocator holding some 8 MB more for a minute or two);
-#  - the descriptors or the threads grow: the largest sample after the second minute is above
-#    the largest of the first two minutes, in which every source has been shown;
+#  - the descriptors or the threads grow: the median of a later full round of the three sources
+#    (90 s, nine samples) is above the median of the round from 60 to 150 s. A leaked thread or
+#    descriptor stays and lifts every later sample, so the median; a source's own workers, one
+#    that a sample catches while it lives, or one that ends a little later than usual, do not;
 #  - the program exits, or stops drawing: no paint count for 25 s, or two counts in a row of
 #    fewer than 10 paints in 10 s (one count may fall in a moment the display is shrunk);
 #  - a click on the restart button did not write a new temporary track file, or the recording
@@ -29,6 +32,59 @@
 # right after the clicks (*-control.png) and of the full-screen display 3 s later.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+readonly rss_tolerance_kb=16384
+# Prints one line for each growth rule the samples of CSV break.
+growth_failures() {
+  awk -F, -v tol="$rss_tolerance_kb" '
+    # The middle of the n values v[r, 1..n]: the smallest with at least half of them at or below it.
+    function median(v, r, n,    i, j, below) {
+      for (i = 1; i <= n; i++) {
+        below = 0
+        for (j = 1; j <= n; j++) if (v[r, j] <= v[r, i]) below++
+        if (below >= (n + 1) / 2 && (!(best_set) || v[r, i] < best)) { best = v[r, i]; best_set = 1 }
+      }
+      best_set = 0
+      return best
+    }
+    NR == 1 { next }
+    $1 > 60 && $1 <= 120 && $2 > rss2 { rss2 = $2 }
+    $1 > 120 {
+      later = 1
+      if ($2 > rss) { rss = $2; rss_at = $1 }
+    }
+    $1 > 60 {
+      r = int(($1 - 61) / 90)
+      k = ++n[r]
+      fd[r, k] = $3
+      th[r, k] = $4
+      end[r] = $1
+    }
+    END {
+      if (!later) exit
+      if (rss > rss2 + tol) printf "resident memory grew: %d kB at %d s, the second minute at most %d kB (+%d kB allowed)\n", rss, rss_at, rss2, tol
+      if (n[0] < 9) exit
+      fd0 = median(fd, 0, 9)
+      th0 = median(th, 0, 9)
+      for (r = 1; n[r] == 9; r++) {
+        f = median(fd, r, 9)
+        t = median(th, r, 9)
+        if (f > fd0 && !fd_said) { fd_said = 1
+          printf "open descriptors grew: %d in the middle of the round to %d s, %d in the first round\n", f, end[r], fd0 }
+        if (t > th0 && !th_said) { th_said = 1
+          printf "threads grew: %d in the middle of the round to %d s, %d in the first round\n", t, end[r], th0 }
+      }
+    }' "$1"
+}
+
+if [ "${1:-}" = --check ]; then
+  [ -r "${2:-}" ] || { echo "usage: tools/soak.sh --check CSV" >&2; exit 2; }
+  found=$(growth_failures "$2" | sed 's/^/FAIL: /')
+  if [ -n "$found" ]; then echo "$found"; exit 1; fi
+  echo PASS
+  exit 0
+fi
+
 minutes=${1:-}
 build=${2:-build}
 if ! [[ "$minutes" =~ ^[0-9]+$ ]] || [ "$minutes" -lt 3 ]; then
@@ -38,7 +94,6 @@ fi
 [ -x "$build/mirelvaxto" ] || cmake --build "$build" --target mirelvaxto
 . tools/xvfb-program.sh
 
-readonly rss_tolerance_kb=16384
 readonly min_paints=10
 total=$((minutes * 60))
 csv="$build/soak.csv"
@@ -201,22 +256,7 @@ half=$(( (total / 2 + 9) / 10 * 10 ))
 echo "summary (time s: rss kB, fds, threads, fps):"
 awk -F, -v a=60 -v b="$half" -v c="$total" 'NR > 1 && ($1 == a || $1 == b || $1 == c) {
   printf "  %6d s: %d kB, %d fds, %d threads, %s frames/s\n", $1, $2, $3, $4, $5 }' "$csv"
-while IFS= read -r line; do failures+=("$line"); done < <(awk -F, -v tol="$rss_tolerance_kb" '
-  NR == 1 { next }
-  $1 > 60 && $1 <= 120 && $2 > rss2 { rss2 = $2 }
-  $1 <= 120 { if ($3 > fd2) fd2 = $3; if ($4 > th2) th2 = $4 }
-  $1 > 120 {
-    later = 1
-    if ($2 > rss) { rss = $2; rss_at = $1 }
-    if ($3 > fd) { fd = $3; fd_at = $1 }
-    if ($4 > th) { th = $4; th_at = $1 }
-  }
-  END {
-    if (!later) exit
-    if (rss > rss2 + tol) printf "resident memory grew: %d kB at %d s, the second minute at most %d kB (+%d kB allowed)\n", rss, rss_at, rss2, tol
-    if (fd > fd2) printf "open descriptors grew: %d at %d s, the first two minutes at most %d\n", fd, fd_at, fd2
-    if (th > th2) printf "threads grew: %d at %d s, the first two minutes at most %d\n", th, th_at, th2
-  }' "$csv")
+while IFS= read -r line; do failures+=("$line"); done < <(growth_failures "$csv")
 
 if [ ${#failures[@]} -gt 0 ]; then
   printf 'FAIL: %s\n' "${failures[@]}"
