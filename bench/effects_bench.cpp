@@ -56,6 +56,21 @@ void BlurTile320x180(benchmark::State& state) {
 }
 BENCHMARK(BlurTile320x180)->Arg(5)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The same tile split in a given number of bands (rows, then columns) on the band workers: the
+// yardstick of the split's cost, which outweighs its gain on a tile.
+void BlurTile320x180Bands(benchmark::State& state) {
+  const Bitmap source = bench_pictures::RandomDevice(320, 180);
+  Bitmap result;
+  BlurOptions options;
+  options.Threads = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    ParallelGaussianBlur(source, result, 5.0, options);
+    benchmark::DoNotOptimize(result.bits());
+  }
+  setLabel(state);
+}
+BENCHMARK(BlurTile320x180Bands)->DenseRange(1, 2)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // The display's glow (divisor 1, key white).
 void Glow1080p(benchmark::State& state) {
   const Bitmap source = bench_pictures::RandomDevice(1920, 1080);

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "effects/effect_loops.h"
+#include "platform/bands.h"
 
 namespace effects {
 
@@ -100,6 +99,22 @@ const Weights& weightsFor(const BlurKernel& kernel, bool allowWhole) {
     last.valid = true;
   }
   return last.weights;
+}
+
+// The kernel of the last sigma blurred with on this thread, made again only when sigma changes:
+// its weights take an exponential each.
+const BlurKernel& kernelFor(double sigma) {
+  thread_local struct {
+    bool valid = false;
+    double sigma = 0.0;
+    BlurKernel kernel;
+  } last;
+  if (!last.valid || last.sigma != sigma) {
+    last.kernel = MakeBlurKernel(sigma);
+    last.sigma = sigma;
+    last.valid = true;
+  }
+  return last.kernel;
 }
 
 // The working memory of the bands that run on one thread, kept between calls (it only grows), so
@@ -201,27 +216,6 @@ class LineBlur {
   double* reals_ = nullptr;
 };
 
-// Runs band(0) .. band(count - 1), all but the first on worker threads of their own, and returns
-// when all have ended. A thread that cannot be started leaves its band to this one.
-template <class Band>
-void runBands(int count, const Band& band) {
-  if (count <= 1) {
-    band(0);
-    return;
-  }
-  std::vector<std::thread> workers;
-  std::vector<int> here{0};
-  for (int b = 1; b < count; ++b) {
-    try {
-      workers.emplace_back(band, b);
-    } catch (const std::system_error&) {
-      here.push_back(b);
-    }
-  }
-  for (int b : here) band(b);
-  for (std::thread& t : workers) t.join();
-}
-
 // The part [first, last) of count items that band b of n takes; the last band takes the rest.
 std::pair<int, int> bandRange(int count, int b, int n) {
   const int size = count / n;
@@ -305,16 +299,15 @@ void blurPasses(const Bitmap& from, Bitmap& to, const BlurKernel& kernel, const 
   const Weights& weights = weightsFor(kernel, options.WholeNumbers);
   const Pass pass{from, to, weights, loops::LoopsFor(options.Level)};
   const int bands = options.Threads > 0 ? options.Threads : BlurThreadCount(to.width(), to.height());
-  runBands(bands, [&pass, bands](int b) { horizontalBand(pass, b, bands); });
-  runBands(bands, [&pass, bands](int b) { verticalBand(pass, b, bands); });
+  platform::RunBands(bands, [&pass, bands](int b) { horizontalBand(pass, b, bands); });
+  platform::RunBands(bands, [&pass, bands](int b) { verticalBand(pass, b, bands); });
 }
 
 }  // namespace
 
 int BlurThreadCount(int width, int height) {
   if (width <= 256 || height <= 256) return 1;
-  const unsigned processors = std::thread::hardware_concurrency();
-  return processors > 0 ? static_cast<int>(processors) : 1;
+  return platform::BandProcessors();
 }
 
 void ParallelGaussianBlur(const Bitmap& source, Bitmap& dest, double sigma) {
@@ -342,7 +335,7 @@ void ParallelGaussianBlur(const Bitmap& source, Bitmap& dest, double sigma, cons
   if (dest.width() != w || dest.height() != h || dest.format() != PixelFormat::Bgr24) {
     if (!dest.create(w, h, PixelFormat::Bgr24)) return;
   }
-  blurPasses(*rows, dest, MakeBlurKernel(sigma), options);
+  blurPasses(*rows, dest, kernelFor(sigma), options);
 }
 
 void BlurBgr24(Bitmap& picture, const BlurKernel& kernel, const BlurOptions& options) {

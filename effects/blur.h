@@ -15,6 +15,7 @@ struct BlurOptions {
 };
 
 // Bands of one blur call: one per processor when both sides exceed 256 pixels, otherwise one.
+// The bands run on the caller and the platform's band workers.
 int BlurThreadCount(int width, int height);
 
 // The parallel Gaussian blur. dest becomes a copy of source in the 24-bit layout (B, G, R), then

@@ -2,7 +2,10 @@
 // the picture without a race (this program also runs under ThreadSanitizer).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "effects/blur.h"
 
@@ -59,6 +62,26 @@ TEST(BlurThreads, TheProgramsOwnSplitOnALargePicture) {
     ParallelGaussianBlur(source, result, 5.0);
     EXPECT_TRUE(sameRows(single, result));
   }
+}
+
+TEST(BlurThreads, TwoThreadsBlurringAtOnce) {
+  // The band workers serve one blur at a time; the other blurs on its own thread, same bytes.
+  const Bitmap source = randomPicture(640, 360, 5);
+  Bitmap single;
+  ParallelGaussianBlur(source, single, 5.0, BlurOptions{1});
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2; ++t) {
+    threads.emplace_back([&] {
+      Bitmap result;
+      for (int i = 0; i < 5; ++i) {
+        ParallelGaussianBlur(source, result, 5.0, BlurOptions{3});
+        if (!sameRows(single, result)) ++wrong;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(0, wrong.load());
 }
 
 }  // namespace

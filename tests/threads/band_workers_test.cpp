@@ -1,0 +1,71 @@
+// The band workers: every band of a split runs once and has ended when the split returns, also
+// with several threads splitting at once and with a split from inside a band; the workers really
+// share the bands (this program also runs under ThreadSanitizer).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/bands.h"
+
+namespace {
+
+using platform::BandProcessors;
+using platform::RunBands;
+
+TEST(BandWorkers, EveryBandRunsOnceAndHasEndedOnReturn) {
+  for (int count : {0, 1, 2, 3, BandProcessors(), BandProcessors() + 1, 17, 1000}) {
+    std::vector<int> runs(static_cast<std::size_t>(count), 0);  // each band writes its own item
+    RunBands(count, [&runs](int b) { ++runs[static_cast<std::size_t>(b)]; });
+    for (int b = 0; b < count; ++b) EXPECT_EQ(1, runs[static_cast<std::size_t>(b)]) << "band " << b << " of " << count;
+  }
+}
+
+TEST(BandWorkers, TwoBandsRunAtOnce) {
+  if (BandProcessors() < 2) GTEST_SKIP() << "one processor: the bands run one after another";
+  // Each band waits (at most 10 s) for the other to start: on one thread the first would wait
+  // in vain.
+  std::atomic<bool> started[2] = {false, false};
+  std::atomic<bool> sawOther[2] = {false, false};
+  RunBands(2, [&](int b) {
+    started[b] = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!started[1 - b] && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    sawOther[b] = started[1 - b].load();
+  });
+  EXPECT_TRUE(sawOther[0]);
+  EXPECT_TRUE(sawOther[1]);
+}
+
+TEST(BandWorkers, SeveralThreadsSplittingAtOnce) {
+  constexpr int kThreads = 4, kCalls = 300, kBands = 8;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> callers;
+  for (int t = 0; t < kThreads; ++t) {
+    callers.emplace_back([&wrong] {
+      for (int call = 0; call < kCalls; ++call) {
+        int sums[kBands] = {};
+        RunBands(kBands, [&sums, call](int b) { sums[b] = call + b; });
+        for (int b = 0; b < kBands; ++b)
+          if (sums[b] != call + b) ++wrong;
+      }
+    });
+  }
+  for (std::thread& t : callers) t.join();
+  EXPECT_EQ(0, wrong.load());
+}
+
+TEST(BandWorkers, ASplitFromInsideABandRunsWhole) {
+  std::atomic<int> inner{0};
+  std::vector<int> outer(4, 0);
+  RunBands(4, [&](int b) {
+    RunBands(5, [&inner](int) { ++inner; });
+    outer[static_cast<std::size_t>(b)] = 1;
+  });
+  EXPECT_EQ(20, inner.load());
+  EXPECT_EQ(std::vector<int>(4, 1), outer);
+}
+
+}  // namespace
