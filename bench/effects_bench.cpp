@@ -117,4 +117,16 @@ void Copy1080p(benchmark::State& state) {
 }
 BENCHMARK(Copy1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A 24-bit frame drawn 1:1 on a device picture, as the display draws a filtered frame on its
+// window surface.
+void Widen1080p(benchmark::State& state) {
+  const Bitmap source = bench_pictures::RandomDevice(1920, 1080).converted(platform::PixelFormat::Bgr24);
+  Bitmap surface(1920, 1080);
+  for (auto _ : state) {
+    platform::blockCopy(surface, platform::Rect{0, 0, 1920, 1080}, source, platform::Point{0, 0});
+    benchmark::DoNotOptimize(surface.bits());
+  }
+}
+BENCHMARK(Widen1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

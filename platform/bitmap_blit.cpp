@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/bands.h"
 #include "platform/bitmap.h"
 #include "platform/internal/bitmap_pixels.h"
 #include "platform/internal/pixel_packing.h"
@@ -59,6 +60,9 @@ OneToOne clipOneToOne(const Bitmap& dst, Rect to, const Bitmap& src, Point from)
   return {dx.skip + sx.skip, dy.skip + sy.skip, sx.count, sy.count};
 }
 
+// Copies of at least this many pixels are split among the band workers.
+constexpr std::int64_t kBandedPixels = 512 * 512;
+
 // Plain copy between pictures whose pixels have the same bytes: whole row pieces at once.
 // Within one picture the rows are walked from the side the copy moves towards, so no source row
 // is overwritten before it is read; memmove covers overlaps within a row.
@@ -97,11 +101,24 @@ void blitRows(Bitmap& dst, Rect to, const Bitmap& src, Point from, ByteOp byteOp
 // window): each pixel's three bytes, then the fourth byte set as every device pixel has it.
 void widenRows(Bitmap& dst, Rect to, const Bitmap& src, Point from) {
   const OneToOne c = clipOneToOne(dst, to, src, from);
-  for (int j = 0; j < c.height; ++j) {
-    const Byte* in = src.row(from.y + c.skipY + j) + static_cast<std::size_t>(from.x + c.skipX) * 3;
-    Byte* out = dst.row(to.y + c.skipY + j) + static_cast<std::size_t>(to.x + c.skipX) * 4;
-    pixels::unpackRow(in, out, static_cast<std::size_t>(c.width), 0xFF);
+  const auto rows = [&](int first, int last, auto unpack) {
+    for (int j = first; j < last; ++j) {
+      const Byte* in = src.row(from.y + c.skipY + j) + static_cast<std::size_t>(from.x + c.skipX) * 3;
+      Byte* out = dst.row(to.y + c.skipY + j) + static_cast<std::size_t>(to.x + c.skipX) * 4;
+      unpack(in, out, static_cast<std::size_t>(c.width), std::uint8_t{0xFF});
+    }
+  };
+  if (std::int64_t{c.width} * c.height < kBandedPixels) {
+    rows(0, c.height, pixels::unpackRow);
+    return;
   }
+  // A whole frame is drawn this way every frame: split in bands of rows, one per processor, with
+  // stores around the cache.
+  const int bands = BandProcessors();
+  RunBands(bands, [&](int band) {
+    rows(c.height * band / bands, c.height * (band + 1) / bands, pixels::unpackRowStreaming);
+    pixels::streamingDone();
+  });
 }
 
 }  // namespace

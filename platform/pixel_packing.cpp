@@ -3,6 +3,9 @@
 // vectorised by the compiler: it measured eight times slower on a 200 x 200 picture).
 #include "platform/internal/pixel_packing.h"
 
+#include <algorithm>
+#include <cstdint>
+
 // The SSSE3 byte shuffle as an intrinsic, which both GCC and clang take.
 #if defined(__x86_64__) || defined(__i386__)
 #include <tmmintrin.h>
@@ -66,6 +69,23 @@ __attribute__((target("ssse3"))) void unpackRowSsse3(const std::uint8_t* in, std
   }
 }
 
+// Forward, with 16-byte stores around the cache once the output is aligned to them; the loads are
+// as in packRowSsse3's mirror: a step reads 4 bytes beyond its 12, so two pixels stay for the tail.
+__attribute__((target("ssse3"))) void unpackRowStreamingSsse3(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                                                              std::uint8_t fourth) {
+  std::size_t x = std::min(n, (16 - (reinterpret_cast<std::uintptr_t>(out) & 15)) / 4 % 4);
+  unpackRowPlain(in, out, x, fourth);
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0);
+  const __m128i colours = _mm_setr_epi8(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0);
+  const __m128i fourths = _mm_andnot_si128(colours, _mm_set1_epi8(static_cast<char>(fourth)));
+  for (; x + 6 <= n; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * x),
+                     _mm_or_si128(_mm_and_si128(_mm_shuffle_epi8(v, spread), colours), fourths));
+  }
+  unpackRowPlain(in + 3 * x, out + 4 * x, n - x, fourth);
+}
+
 bool hasSsse3() {
   static const bool has = __builtin_cpu_supports("ssse3");
   return has;
@@ -86,6 +106,21 @@ void unpackRow(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::ui
   if (hasSsse3()) return unpackRowSsse3(in, out, n, fourth);
 #endif
   unpackRowPlain(in, out, n, fourth);
+}
+
+void unpackRowStreaming(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t fourth) {
+#if defined(__x86_64__) || defined(__i386__)
+  // A 4-byte pixel row of this program's pictures starts on a 4-byte boundary; any other goes
+  // the plain way.
+  if (hasSsse3() && reinterpret_cast<std::uintptr_t>(out) % 4 == 0) return unpackRowStreamingSsse3(in, out, n, fourth);
+#endif
+  unpackRowPlain(in, out, n, fourth);
+}
+
+void streamingDone() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_sfence();
+#endif
 }
 
 }  // namespace platform::pixels

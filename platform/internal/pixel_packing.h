@@ -18,4 +18,11 @@ void packRow(const std::uint8_t* in, std::uint8_t* out, std::size_t n);
 // written from its end. Reads only the 3 n bytes and writes only the 4 n bytes.
 void unpackRow(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t fourth);
 
+// As unpackRow, for a row into another store, with stores that go around the cache: a large
+// picture drawn on a window is not read back before its bytes would have left the cache anyway,
+// and reading in the lines it overwrites would cost as much again. After the last such row, and
+// before another thread reads them, the thread calls streamingDone().
+void unpackRowStreaming(const std::uint8_t* in, std::uint8_t* out, std::size_t n, std::uint8_t fourth);
+void streamingDone();
+
 }  // namespace platform::pixels

@@ -89,6 +89,27 @@ TEST(BlockCopy, ClipsToBothPictures) {
     }
 }
 
+TEST(BlockCopy, LargeWidenedCopyMatchesPixelByPixel) {
+  // A 24-bit picture on a device picture, large enough to be split among the band workers,
+  // clipped on every side: each pixel inside is the source's, opaque; the rest stays.
+  std::mt19937 rng(11);
+  const Bitmap src = randomPicture(733, 611, PixelFormat::Bgr24, rng);
+  Bitmap dst(700, 650, PixelFormat::Device);
+  const Rect to{-5, 7, 720, 700};
+  const Point from{3, 0};
+  fillRect(dst, Rect{0, 0, 700, 650}, 0x010203);
+  blockCopy(dst, to, src, from);
+  int wrong = 0;
+  for (int y = 0; y < dst.height(); ++y)
+    for (int x = 0; x < dst.width(); ++x) {
+      const int sx = x - to.x + from.x, sy = y - to.y + from.y;
+      const bool inside = sy >= 0 && sy < src.height() && sx < src.width();
+      const Color want = inside ? src.pixel(sx, sy) : 0x010203;
+      if (dst.pixel(x, y) != want || bgraAt(dst, x, y).a != 0xFF) ++wrong;
+    }
+  EXPECT_EQ(0, wrong);
+}
+
 TEST(BlockCopy, OverlappingCopyWithinOnePicture) {
   for (RasterOp op : {RasterOp::SrcCopy, RasterOp::SrcPaint}) {
     Bitmap b = picture({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
