@@ -117,9 +117,9 @@ const BlurKernel& kernelFor(double sigma) {
   return last.kernel;
 }
 
-// The working memory of the bands that run on one thread, kept between calls (it only grows), so
-// that blurring pictures of the same size again allocates nothing. The two passes of a call use
-// it one after the other, never at once.
+// The working memory of one band, kept between calls (it only grows), so that blurring pictures
+// of the same size again allocates nothing. The two passes of a call use it one after the other,
+// never at once.
 struct BandMemory {
   std::vector<std::uint32_t> behind, ahead;  // the line buffers of LineBlur
   std::vector<double> reals;
@@ -128,9 +128,13 @@ struct BandMemory {
   std::vector<const std::uint8_t*> rows;
 };
 
-BandMemory& bandMemory() {
-  thread_local BandMemory memory;
-  return memory;
+// The memory of bands 0 .. count - 1, kept by the thread that splits the picture: whichever
+// thread runs band b uses band b's memory, so it is warm after the first call whatever thread
+// takes which band, and blurs split on different threads at once use memories of their own.
+BandMemory* bandMemories(int count) {
+  thread_local std::vector<BandMemory> memories;
+  if (memories.size() < static_cast<std::size_t>(count)) memories.resize(static_cast<std::size_t>(count));
+  return memories.data();
 }
 
 // Room for at least n items.
@@ -152,6 +156,7 @@ struct Pass {
   Bitmap& to;          // the 24-bit picture being blurred
   const Weights& weights;
   const loops::Loops& loops;
+  BandMemory* memories;  // one per band
 };
 
 // Convolves a line of bytes, laid out with the repeated edges (R items, `stride` bytes apart,
@@ -228,7 +233,7 @@ void horizontalBand(const Pass& pass, int band, int bands) {
   const int w = pass.to.width(), r = pass.weights.radius;
   const std::size_t padded = 3 * static_cast<std::size_t>(w + 2 * r);
   const std::size_t outputs = 3 * static_cast<std::size_t>(w);
-  BandMemory& memory = bandMemory();
+  BandMemory& memory = pass.memories[band];
   std::uint8_t* const bytes = atLeast(memory.row, padded + 4);
   LineBlur blur(pass, padded, memory);
   const bool fourBytes = pass.from.format() != PixelFormat::Bgr24;
@@ -263,7 +268,7 @@ void verticalBand(const Pass& pass, int band, int bands) {
   if (firstColumn >= lastColumn) return;
   const int h = pass.to.height(), r = pass.weights.radius;
   const int chunk = std::min(h, kChunkRows);
-  BandMemory& memory = bandMemory();
+  BandMemory& memory = pass.memories[band];
   std::uint8_t* const out = atLeast(memory.out, static_cast<std::size_t>(chunk) * kStripBytes);
   LineBlur blur(pass, static_cast<std::size_t>(chunk + 2 * r) * kStripBytes, memory);
   // Row k of the line of the strip is picture row k - R, clamped (the edge rows repeat), for k
@@ -297,16 +302,20 @@ void verticalBand(const Pass& pass, int band, int bands) {
 // Both passes: rows of `from` into `to`, then, after every row is done, the columns of `to`.
 void blurPasses(const Bitmap& from, Bitmap& to, const BlurKernel& kernel, const BlurOptions& options) {
   const Weights& weights = weightsFor(kernel, options.WholeNumbers);
-  const Pass pass{from, to, weights, loops::LoopsFor(options.Level)};
   const int bands = options.Threads > 0 ? options.Threads : BlurThreadCount(to.width(), to.height());
+  const Pass pass{from, to, weights, loops::LoopsFor(options.Level), bandMemories(bands)};
   platform::RunBands(bands, [&pass, bands](int b) { horizontalBand(pass, b, bands); });
   platform::RunBands(bands, [&pass, bands](int b) { verticalBand(pass, b, bands); });
 }
 
 }  // namespace
 
+// Pictures of at least this many pixels are split among the band workers: below it, handing a
+// band over costs about what it saves.
+constexpr std::int64_t kSplitPixels = 128 * 64;
+
 int BlurThreadCount(int width, int height) {
-  if (width <= 256 || height <= 256) return 1;
+  if (std::int64_t{width} * height < kSplitPixels) return 1;
   return platform::BandProcessors();
 }
 

@@ -14,8 +14,9 @@ struct BlurOptions {
   bool WholeNumbers = true;
 };
 
-// Bands of one blur call: one per processor when both sides exceed 256 pixels, otherwise one.
-// The bands run on the caller and the platform's band workers.
+// Bands of one blur call: one per processor for a picture of at least 128 x 64 pixels (a tile of
+// the mosaic and larger), otherwise one. The bands run on the caller and the platform's band
+// workers.
 int BlurThreadCount(int width, int height);
 
 // The parallel Gaussian blur. dest becomes a copy of source in the 24-bit layout (B, G, R), then

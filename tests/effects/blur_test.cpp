@@ -177,13 +177,17 @@ TEST(Blur, ReusesTheDestinationAndCopesWithBlurringItself) {
   EXPECT_TRUE(SameBytes(reference::Blur(source, 2.0), self));
 }
 
-TEST(BlurThreadCount, OneBandUnlessBothSidesExceed256) {
+TEST(BlurThreadCount, OneBandBelow128By64Pixels) {
   const int processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-  EXPECT_EQ(1, BlurThreadCount(256, 900));
-  EXPECT_EQ(1, BlurThreadCount(900, 256));
-  EXPECT_EQ(1, BlurThreadCount(320, 180));
-  EXPECT_EQ(processors, BlurThreadCount(257, 257));
-  EXPECT_EQ(processors, BlurThreadCount(1920, 1080));
+  struct Case {
+    int width, height, bands;
+  };
+  const Case cases[] = {
+      {128, 63, 1},          {127, 64, 1},    {96, 54, 1},  {8191, 1, 1},  {0, 100000, 1},
+      {128, 64, processors}, {64, 128, processors}, {8192, 1, processors}, {320, 180, processors},
+      {1920, 1080, processors},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.bands, BlurThreadCount(c.width, c.height)) << c.width << " x " << c.height;
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ TEST_F(DisplayAllocationTest, WarmFramesAllocateNothing) {
   FramePath path;
   RunStartupList();
   ASSERT_TRUE(test_support::runLoopUntil([&] { return path.form().state() == 2; }, 2000ms));
-  // Small enough for the blur of a whole frame to run in one band, so no worker thread is made.
+  // A whole frame of this size is blurred in bands: the band workers start, and every band's
+  // memory grows, in the warm frames.
   path.fitDisplay(240, 180);
   path.Background = background(240, 180);
   // The mosaic's placement choice comes every 500 ms.

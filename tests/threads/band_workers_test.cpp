@@ -57,6 +57,19 @@ TEST(BandWorkers, SeveralThreadsSplittingAtOnce) {
   EXPECT_EQ(0, wrong.load());
 }
 
+TEST(BandWorkers, ManyShortSplitsInARow) {
+  // Splits one right after another, as a frame's tiles make them: a worker that took a split
+  // late must not take a band of the next one.
+  int wrong = 0;
+  for (int call = 0; call < 20000; ++call) {
+    int ran[3] = {-1, -1, -1};
+    RunBands(3, [&ran, call](int b) { ran[b] = call; });
+    for (int b = 0; b < 3; ++b)
+      if (ran[b] != call) ++wrong;
+  }
+  EXPECT_EQ(0, wrong);
+}
+
 TEST(BandWorkers, ASplitFromInsideABandRunsWhole) {
   std::atomic<int> inner{0};
   std::vector<int> outer(4, 0);
