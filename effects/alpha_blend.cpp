@@ -18,6 +18,7 @@ template <int P>
 struct Lanes {
   typedef std::uint16_t Wide __attribute__((vector_size(8 * P)));
   typedef std::uint8_t Bytes __attribute__((vector_size(4 * P)));
+  typedef std::uint32_t Pixels __attribute__((vector_size(4 * P)));
 };
 
 // round(x / 255) for 0 <= x <= 255 * 255: with t = x + 128, (t + t / 256) / 256 in whole numbers
@@ -50,6 +51,7 @@ __attribute__((always_inline)) inline void blendRowBody(const std::uint8_t* s, s
                                                         bool device) {
   using Wide = typename Lanes<P>::Wide;
   using Bytes = typename Lanes<P>::Bytes;
+  using Pixels = typename Lanes<P>::Pixels;
   Wide alphaLanes, fourthBytes;
   for (int k = 0; k < 4 * P; ++k) {
     alphaLanes[k] = static_cast<std::uint16_t>(k | 3);
@@ -71,6 +73,19 @@ __attribute__((always_inline)) inline void blendRowBody(const std::uint8_t* s, s
     if (ca == 255 && !AnyBitSet(Bytes(~(sb | colourBytes)))) {
       std::memcpy(d + 4 * i, &sb, sizeof sb);
       continue;
+    }
+    // The edges of a keyed shape mix clear and opaque pixels: each takes d or s as it is.
+    if (ca == 255) {
+      Pixels sp;
+      std::memcpy(&sp, &sb, sizeof sp);
+      const Pixels opaque = (sp >> 24) == 255;
+      if (!AnyBitSet(~(opaque | Pixels(sp == 0)))) {
+        Pixels dp;
+        std::memcpy(&dp, d + 4 * i, sizeof dp);
+        const Pixels r = (sp & opaque) | (dp & ~opaque);
+        std::memcpy(d + 4 * i, &r, sizeof r);
+        continue;
+      }
     }
     std::memcpy(&db, d + 4 * i, sizeof db);
     Wide sv = __builtin_convertvector(sb, Wide);
