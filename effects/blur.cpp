@@ -221,14 +221,8 @@ class LineBlur {
   double* reals_ = nullptr;
 };
 
-// The part [first, last) of count items that band b of n takes; the last band takes the rest.
-std::pair<int, int> bandRange(int count, int b, int n) {
-  const int size = count / n;
-  return {b * size, b == n - 1 ? count : (b + 1) * size};
-}
-
 void horizontalBand(const Pass& pass, int band, int bands) {
-  const auto [first, last] = bandRange(pass.to.height(), band, bands);
+  const auto [first, last] = platform::BandOf(pass.to.height(), band, bands);
   if (first >= last) return;
   const int w = pass.to.width(), r = pass.weights.radius;
   const std::size_t padded = 3 * static_cast<std::size_t>(w + 2 * r);
@@ -264,7 +258,7 @@ inline void copyStrip(std::uint8_t* to, const std::uint8_t* from, std::size_t by
 // rows. A chunk's outputs are written back only after the next chunk has loaded its rows, which
 // reach R + 1 rows into the chunk before it (chunks are longer than that, or the only one).
 void verticalBand(const Pass& pass, int band, int bands) {
-  const auto [firstColumn, lastColumn] = bandRange(pass.to.width(), band, bands);
+  const auto [firstColumn, lastColumn] = platform::BandOf(pass.to.width(), band, bands);
   if (firstColumn >= lastColumn) return;
   const int h = pass.to.height(), r = pass.weights.radius;
   const int chunk = std::min(h, kChunkRows);

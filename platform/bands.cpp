@@ -27,15 +27,11 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kWorkerWatch = std::chrono::microseconds(300);
 constexpr auto kCallerWatch = std::chrono::milliseconds(2);
 
-// Calls done() until it is true or `watch` has passed; whether it became true.
+// Calls done() until it is true or `watch` has passed.
 template <class Done>
-bool watchFor(Clock::duration watch, const Done& done) {
+void watchFor(Clock::duration watch, const Done& done) {
   const Clock::time_point until = Clock::now() + watch;
-  while (!done()) {
-    if (Clock::now() >= until) return false;
-    std::this_thread::yield();
-  }
-  return true;
+  while (!done() && Clock::now() < until) std::this_thread::yield();
 }
 
 class BandWorkers {

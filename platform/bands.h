@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace platform {
 
@@ -26,5 +27,14 @@ int BandProcessors();
 // work has the workers, or when called from inside a band, the bands all run on this thread, one
 // after another; so does a count of 1 or less (0 runs nothing).
 void RunBands(int count, BandJob band);
+
+// The items [first, last) of `count` that band `band` of `bands` takes: shares as even as whole
+// items allow, together exactly 0 .. count - 1.
+struct BandSpan {
+  int first, last;
+};
+inline BandSpan BandOf(int count, int band, int bands) {
+  return {static_cast<int>(std::int64_t{count} * band / bands), static_cast<int>(std::int64_t{count} * (band + 1) / bands)};
+}
 
 }  // namespace platform

@@ -116,7 +116,8 @@ void widenRows(Bitmap& dst, Rect to, const Bitmap& src, Point from) {
   // stores around the cache.
   const int bands = BandProcessors();
   RunBands(bands, [&](int band) {
-    rows(c.height * band / bands, c.height * (band + 1) / bands, pixels::unpackRowStreaming);
+    const BandSpan span = BandOf(c.height, band, bands);
+    rows(span.first, span.last, pixels::unpackRowStreaming);
     pixels::streamingDone();
   });
 }

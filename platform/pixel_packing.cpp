@@ -48,6 +48,22 @@ __attribute__((target("ssse3"))) void packRowSsse3(const std::uint8_t* in, std::
   packRowPlain(in + 4 * x, out + 3 * x, n - x);
 }
 
+// One step of widening: four 3-byte pixels, loaded as 16 bytes (4 beyond the 12 used), made 4-byte
+// pixels with the given fourth byte.
+struct Widening {
+  __attribute__((target("ssse3"))) explicit Widening(std::uint8_t fourth)
+      : spread(_mm_setr_epi8(0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0)),
+        colours(_mm_setr_epi8(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0)),
+        fourths(_mm_andnot_si128(colours, _mm_set1_epi8(static_cast<char>(fourth)))) {}
+
+  __attribute__((target("ssse3"), always_inline)) __m128i operator()(const std::uint8_t* in) const {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    return _mm_or_si128(_mm_and_si128(_mm_shuffle_epi8(v, spread), colours), fourths);
+  }
+
+  __m128i spread, colours, fourths;
+};
+
 // From the row's end: the plain loop takes the last pixels, then four at a time backward. A step
 // loads 16 bytes, 4 beyond its 12 pixel bytes (not used), so the plain loop keeps at least two
 // pixels: no load reaches past the row's 3 n bytes. A step's store never starts before the bytes
@@ -58,14 +74,10 @@ __attribute__((target("ssse3"))) void unpackRowSsse3(const std::uint8_t* in, std
   std::size_t steps = n / 4 * 4;
   if (n - steps < 2) steps = steps >= 4 ? steps - 4 : 0;
   unpackRowPlain(in + 3 * steps, out + 4 * steps, n - steps, fourth);
-  const __m128i spread = _mm_setr_epi8(0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0);
-  const __m128i colours = _mm_setr_epi8(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0);
-  const __m128i fourths = _mm_andnot_si128(colours, _mm_set1_epi8(static_cast<char>(fourth)));
+  const Widening widen(fourth);
   for (std::size_t x = steps; x >= 4;) {
     x -= 4;
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x),
-                     _mm_or_si128(_mm_and_si128(_mm_shuffle_epi8(v, spread), colours), fourths));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), widen(in + 3 * x));
   }
 }
 
@@ -75,14 +87,8 @@ __attribute__((target("ssse3"))) void unpackRowStreamingSsse3(const std::uint8_t
                                                               std::uint8_t fourth) {
   std::size_t x = std::min(n, (16 - (reinterpret_cast<std::uintptr_t>(out) & 15)) / 4 % 4);
   unpackRowPlain(in, out, x, fourth);
-  const __m128i spread = _mm_setr_epi8(0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0);
-  const __m128i colours = _mm_setr_epi8(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0);
-  const __m128i fourths = _mm_andnot_si128(colours, _mm_set1_epi8(static_cast<char>(fourth)));
-  for (; x + 6 <= n; x += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * x),
-                     _mm_or_si128(_mm_and_si128(_mm_shuffle_epi8(v, spread), colours), fourths));
-  }
+  const Widening widen(fourth);
+  for (; x + 6 <= n; x += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * x), widen(in + 3 * x));
   unpackRowPlain(in + 3 * x, out + 4 * x, n - x, fourth);
 }
 
