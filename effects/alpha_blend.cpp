@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
-#include "effects/vector_lanes.h"
 #include "effects/vector_target.h"
 
 namespace effects {
@@ -21,78 +21,76 @@ struct Lanes {
   typedef std::uint32_t Pixels __attribute__((vector_size(4 * P)));
 };
 
-// round(x / 255) for 0 <= x <= 255 * 255: with t = x + 128, (t + t / 256) / 256 in whole numbers
-// is exactly the nearest whole number (255 is odd, so there are no halves), the same as the
-// platform's (x + 127) / 255, and it stays within 16 bits.
-inline int div255(int x) {
-  const int t = x + 128;
-  return (t + (t >> 8)) >> 8;
-}
-// In place: wide vectors are not passed by value where the processor may lack wide registers.
+// round(x / 255) in each lane, for 0 <= x <= 255 * 255: with t = x + 128, (t + t / 256) / 256 in
+// whole numbers is exactly the nearest whole number (255 is odd, so there are no halves), the same
+// as the platform's (x + 127) / 255, and it stays within 16 bits. In place: wide vectors are not
+// passed by value where the processor may lack wide registers.
 template <class V>
 __attribute__((always_inline)) inline void div255(V& x) {
   const V t = x + 128;
   x = (t + (t >> 8)) >> 8;
 }
 
-// One pixel, as every vector lane does it.
-inline void blendPixel(const std::uint8_t* s, std::uint8_t* d, int ca, bool device) {
-  int p[4];
-  for (int k = 0; k < 4; ++k) p[k] = ca == 255 ? s[k] : div255(s[k] * ca);
-  const int inverse = 255 - p[3];
-  for (int k = 0; k < 4; ++k) d[k] = static_cast<std::uint8_t>(std::min(255, p[k] + div255(d[k] * inverse)));
-  if (device) d[3] = 0xFF;
-}
-
-// n pixels of one row, P at a time. Built below for 16-, 32- and 64-byte vectors; all give the
-// same bytes.
+// The blend arithmetic of P pixels, and its constants.
 template <int P>
-__attribute__((always_inline)) inline void blendRowBody(const std::uint8_t* s, std::uint8_t* d, int n, int ca,
-                                                        bool device) {
+struct Blender {
   using Wide = typename Lanes<P>::Wide;
   using Bytes = typename Lanes<P>::Bytes;
   using Pixels = typename Lanes<P>::Pixels;
+  // One byte per pixel saying what kind of pixel it is.
+  typedef std::uint8_t Kinds __attribute__((vector_size(P)));
+  using KindWord = std::conditional_t<P == 8, std::uint64_t, std::uint32_t>;
+  static constexpr KindWord kEvery = static_cast<KindWord>(0x0101010101010101ull);
+  static constexpr std::uint32_t kClear = 1, kOpaque = 2;
+
   Wide alphaLanes, fourthBytes;
-  for (int k = 0; k < 4 * P; ++k) {
-    alphaLanes[k] = static_cast<std::uint16_t>(k | 3);
-    fourthBytes[k] = (k & 3) == 3 && device ? 0xFF : 0;
+  int ca;
+
+  Blender(int constantAlpha, bool device) : ca(constantAlpha) {
+    for (int k = 0; k < 4 * P; ++k) {
+      alphaLanes[k] = static_cast<std::uint16_t>(k | 3);
+      fourthBytes[k] = (k & 3) == 3 && device ? 0xFF : 0;
+    }
   }
-  const Wide top = Wide{} + 255;
-  Bytes colourBytes;
-  for (int k = 0; k < 4 * P; ++k) colourBytes[k] = (k & 3) == 3 ? 0 : 0xFF;
-  int i = 0;
-  for (; i + P <= n; i += P) {
-    Bytes sb, db;
-    std::memcpy(&sb, s + 4 * i, sizeof sb);
+
+  __attribute__((always_inline)) void blend(const std::uint8_t* s, std::uint8_t* d) const {
+    Pixels sp;
+    std::memcpy(&sp, s, sizeof sp);
     // The keyed pictures are mostly runs of clear and of opaque pixels, whose blends are plain
     // and need d read only where it stays: a clear (all-zero) pixel leaves d as it is, untouched
     // (a device pixel's fourth byte is 0xFF already), an opaque one drawn at full strength
     // replaces it. Not touching the clear runs matters: the surface drawn on is mostly not in
-    // the cache.
-    if (!AnyBitSet(sb)) continue;
-    if (ca == 255 && !AnyBitSet(Bytes(~(sb | colourBytes)))) {
-      std::memcpy(d + 4 * i, &sb, sizeof sb);
-      continue;
-    }
-    // The edges of a keyed shape mix clear and opaque pixels: each takes d or s as it is.
+    // the cache. The kinds of the P pixels are gathered into one word, so that one test of it
+    // picks the case.
+    const Pixels clear = sp == 0, opaque = (sp >> 24) == 255;
+    const Kinds kinds = __builtin_convertvector((clear & kClear) | (opaque & kOpaque), Kinds);
+    KindWord word;
+    std::memcpy(&word, &kinds, sizeof word);
+    if (word == kEvery * kClear) return;
     if (ca == 255) {
-      Pixels sp;
-      std::memcpy(&sp, &sb, sizeof sp);
-      const Pixels opaque = (sp >> 24) == 255;
-      if (!AnyBitSet(~(opaque | Pixels(sp == 0)))) {
+      if (word == kEvery * kOpaque) {
+        std::memcpy(d, &sp, sizeof sp);
+        return;
+      }
+      // The edges of a keyed shape mix clear and opaque pixels: each takes d or s as it is.
+      // (No kind byte is 0: a zero byte shows as a borrow into its top bit.)
+      if (((word - kEvery) & ~word & (kEvery << 7)) == 0) {
         Pixels dp;
-        std::memcpy(&dp, d + 4 * i, sizeof dp);
+        std::memcpy(&dp, d, sizeof dp);
         const Pixels r = (sp & opaque) | (dp & ~opaque);
-        std::memcpy(d + 4 * i, &r, sizeof r);
-        continue;
+        std::memcpy(d, &r, sizeof r);
+        return;
       }
     }
-    std::memcpy(&db, d + 4 * i, sizeof db);
+    Bytes sb, db;
+    std::memcpy(&sb, s, sizeof sb);
+    std::memcpy(&db, d, sizeof db);
     Wide sv = __builtin_convertvector(sb, Wide);
     if (ca != 255) {
       sv *= static_cast<std::uint16_t>(ca);
       div255(sv);
     }
+    const Wide top = Wide{} + 255;
     const Wide alpha = __builtin_shuffle(sv, alphaLanes);
     Wide under = __builtin_convertvector(db, Wide) * (top - alpha);
     div255(under);
@@ -100,9 +98,39 @@ __attribute__((always_inline)) inline void blendRowBody(const std::uint8_t* s, s
     r = r > top ? top : r;
     r |= fourthBytes;
     const Bytes rb = __builtin_convertvector(r, Bytes);
-    std::memcpy(d + 4 * i, &rb, sizeof rb);
+    std::memcpy(d, &rb, sizeof rb);
   }
-  for (; i < n; ++i) blendPixel(s + 4 * i, d + 4 * i, ca, device);
+};
+
+// Copies count (below 2 kPiece) 4-byte pixels in pieces of fixed size, which the compiler moves inline
+// instead of calling the library's copy for a few bytes.
+template <int kPiece>
+__attribute__((always_inline)) inline void copyPixels(std::uint8_t* to, const std::uint8_t* from, int count) {
+  if (count & kPiece) {
+    std::memcpy(to, from, 4 * kPiece);
+    to += 4 * kPiece;
+    from += 4 * kPiece;
+  }
+  if constexpr (kPiece > 1) copyPixels<kPiece / 2>(to, from, count);
+}
+
+// n pixels of one row, P at a time. Built below for 16- and 32-byte vectors; all give the same
+// bytes.
+template <int P>
+__attribute__((always_inline)) inline void blendRowBody(const std::uint8_t* s, std::uint8_t* d, int n, int ca,
+                                                        bool device) {
+  const Blender<P> blender(ca, device);
+  int i = 0;
+  for (; i + P <= n; i += P) blender.blend(s + 4 * i, d + 4 * i);
+  if (i == n) return;
+  // The last pixels go through the same step on copies padded with clear pixels, which leave
+  // their places as they are.
+  std::uint8_t sTail[4 * P] = {}, dTail[4 * P] = {};
+  const int count = n - i;
+  copyPixels<P / 2>(sTail, s + 4 * i, count);
+  copyPixels<P / 2>(dTail, d + 4 * i, count);
+  blender.blend(sTail, dTail);
+  copyPixels<P / 2>(d + 4 * i, dTail, count);
 }
 
 using BlendRow = void (*)(const std::uint8_t*, std::uint8_t*, int, int, bool);
