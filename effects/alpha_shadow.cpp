@@ -144,11 +144,10 @@ bool AlphaShadowPicture(const Bitmap& picture, const ShadowSettings& settings, B
   for (int y = 0; y < h; ++y) {
     std::uint8_t* out = result.row(y);
     const std::uint8_t* in = picture.row(y);
-    if (picture.format() == PixelFormat::Bgr24) {
-      loops.expandBgr24(in, n, out);
-      in = out;
-    }
-    anyKey |= keyRow(in, out, n, key);
+    if (picture.format() == PixelFormat::Bgr24)
+      anyKey |= loops.keyBgr24(in, n, key, out);
+    else
+      anyKey |= keyRow(in, out, n, key);
   }
   if (settings.Blur != 0 && settings.Opacity != 0 && anyKey) layShadow(settings, result, blur);
   return true;

@@ -81,6 +81,10 @@ struct Loops {
   void (*turnRow)(const double* xc, const double* xs, std::size_t n, const TurnRow& row, std::int32_t* places);
   // 4-byte pixels inverted bit for bit, the fourth byte set to 0xFF; in may equal out.
   void (*negate)(const std::uint8_t* in, std::size_t n, std::uint8_t* out);
+  // 3-byte pixels to keyed 4-byte pixels: 0 where B, G, R equal the key's exactly, otherwise the
+  // colour with the fourth byte 0xFF. key holds B | G << 8 | R << 16. in is read up to 3n - 1
+  // only. Returns whether any pixel was the key.
+  bool (*keyBgr24)(const std::uint8_t* in, std::size_t n, std::uint32_t key, std::uint8_t* out);
 };
 
 // The loops of a level; an unsupported level falls back to the best supported one below it.

@@ -346,6 +346,64 @@ void expandBgr24(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
   }
 }
 
+// The 24-bit pixels keyed straight into 4-byte ones, without widening them first.
+bool keyBgr24(const std::uint8_t* in, std::size_t n, std::uint32_t key, std::uint8_t* out) {
+  std::size_t i = 0;
+  bool any = false;
+#if MIREL_VECTOR_BYTES == 64
+  // Sixteen pixels: each 12-byte group moved into a 16-byte quarter of its own, then spread; the
+  // key lanes are cleared by a mask.
+  {
+    const __m512i split = _mm512_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0);
+    const __m512i spread = _mm512_setr_epi32(0xFF020100, 0xFF050403, 0xFF080706, 0xFF0B0A09,  //
+                                             0xFF020100, 0xFF050403, 0xFF080706, 0xFF0B0A09,  //
+                                             0xFF020100, 0xFF050403, 0xFF080706, 0xFF0B0A09,  //
+                                             0xFF020100, 0xFF050403, 0xFF080706, 0xFF0B0A09);
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i keys = _mm512_set1_epi32(static_cast<int>(key));
+    __mmask16 seen = 0;
+    for (; 3 * i + 64 <= 3 * n; i += 16) {
+      const __m512i v = _mm512_loadu_si512(in + 3 * i);
+      // The zero-masked form, as in bytesToLanes.
+      const __m512i pixels = _mm512_shuffle_epi8(_mm512_maskz_permutexvar_epi32(0xFFFF, split, v), spread);
+      const __mmask16 isKey = _mm512_cmpeq_epi32_mask(pixels, keys);
+      seen = static_cast<__mmask16>(seen | isKey);
+      _mm512_storeu_si512(out + 4 * i,
+                          _mm512_maskz_mov_epi32(static_cast<__mmask16>(~isKey), _mm512_or_si512(pixels, opaque)));
+    }
+    any = seen != 0;
+  }
+#endif
+#if MIREL_VECTOR_BYTES >= 32
+  // Eight pixels, as expandBgr24 widens them.
+  {
+    const __m256i split = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i keys = _mm256_set1_epi32(static_cast<int>(key));
+    __m256i seen = _mm256_setzero_si256();
+    for (; 3 * i + 32 <= 3 * n; i += 8) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 3 * i));
+      const __m256i pixels = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, split), spread);
+      const __m256i isKey = _mm256_cmpeq_epi32(pixels, keys);
+      seen = _mm256_or_si256(seen, isKey);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i),
+                          _mm256_andnot_si256(isKey, _mm256_or_si256(pixels, opaque)));
+    }
+    any |= !_mm256_testz_si256(seen, seen);
+  }
+#endif
+  for (; i < n; ++i) {
+    const std::uint8_t* p = in + 3 * i;
+    const std::uint32_t colour = p[0] | (p[1] << 8) | (p[2] << 16);
+    const bool isKey = colour == key;
+    any |= isKey;
+    store32(out + 4 * i, isKey ? 0u : colour | 0xFF000000u);
+  }
+  return any;
+}
+
 void negate(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
   std::size_t i = 0;
   for (; i + kW <= n; i += kW) store(out + 4 * i, ~load<VU32>(in + 4 * i) | 0xFF000000u);
@@ -511,7 +569,7 @@ namespace effects::loops {
 const Loops& MIREL_LOOPS_NAME() {
   static constexpr Loops kLoops = {convolve,    convolveFolded, pairLine,   pairRows, widenBytes,      compressBgr32,
                                    expandBgr24, darkness,       addSubRows, boxMean,  brighten,        brightenDivided,
-                                   turnRow,     negate};
+                                   turnRow,     negate,         keyBgr24};
   return kLoops;
 }
 }  // namespace effects::loops

@@ -76,6 +76,22 @@ TEST(AlphaShadow, EveryLayoutThreadCountAndVectorWidthGiveTheSameBytes) {
   }
 }
 
+// 24-bit rows are keyed without being widened first, in vector steps of 16 and 8 pixels and then
+// one by one: every width up to past two of the widest steps, at every vector width.
+TEST(AlphaShadow, TwentyFourBitRowsOfEveryWidthKeyLikeTheReference) {
+  std::uint32_t seed = 700;
+  for (int w = 1; w <= 40; ++w) {
+    const Bitmap picture = KeyedPicture(w, 3, seed++, PixelFormat::Bgr24);
+    const Bitmap expected = reference::AlphaShadow(picture, 0, 0, kKey, 0, 255);
+    for (auto level : CheckedLevels()) {
+      SCOPED_TRACE("width " + std::to_string(w) + ", " + SimdLevelName(level));
+      Bitmap result;
+      ASSERT_TRUE(AlphaShadowPicture(picture, {0, 0, kKey, 0, 255}, result, BlurOptions{1, level}));
+      ASSERT_TRUE(SameBytes(expected, result));
+    }
+  }
+}
+
 // Random colours with random keys taken from the picture itself.
 TEST(AlphaShadow, RandomPicturesKeyedByOneOfTheirColours) {
   std::mt19937 random(3);
