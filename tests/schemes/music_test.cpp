@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,22 @@ bool silentFrom(const std::vector<std::int16_t>& output, std::size_t from) {
   for (std::size_t i = from; i < output.size(); ++i)
     if (output[i] != 0) return false;
   return true;
+}
+
+// One past the last sample of `output` that is not 0: where its sound ends.
+std::size_t soundEnd(const std::vector<std::int16_t>& output) {
+  std::size_t end = output.size();
+  while (end > 0 && output[end - 1] == 0) --end;
+  return end;
+}
+
+// A stereo tone nothing in the built-in track resembles: 660 Hz on the left, 990 Hz on the right.
+std::vector<std::int16_t> stereoTone(double seconds) {
+  std::vector<std::int16_t> out;
+  for (int i = 0; i < static_cast<int>(seconds * 44100); ++i)
+    for (double hz : {660.0, 990.0})
+      out.push_back(static_cast<std::int16_t>(std::lround(12000 * std::sin(2 * std::numbers::pi * hz * i / 44100.0))));
+  return out;
 }
 
 class MusicScheme : public TScheme {
@@ -130,6 +149,7 @@ TEST_F(MusicTest, TheBuiltInTrackStartsAboutASecondAfterBuildingFromATemporaryFi
   build();
   ASSERT_TRUE(waitForTrack(1));
   EXPECT_GE(Clock::now() - built, 900ms);
+  EXPECT_LE(Clock::now() - built, 3s);  // about a second, with room for a sanitizer on a busy machine
   EXPECT_EQ(scheme->Tracks->count(), 1u);
 
   const std::string name = scheme->Tracks->last().Text.str();
@@ -177,12 +197,19 @@ TEST_F(MusicTest, RestartingTwiceLeavesOneTemporaryFileAndPlaysFromTheStart) {
 }
 
 TEST_F(MusicTest, ALoadedFileIsAnnouncedThenReplacesTheTrackAtOnce) {
-  // A WAV file under an MP3 name: the format is recognised from the content, and its samples
+  // A real MP3 of a tone of its own, and what FFmpeg itself decodes from it.
+  const std::string chosen = disk.folder() + "/chosen.mp3";
+  ASSERT_TRUE(test_support::writeMp3(chosen, 44100, 2, stereoTone(2.0)));
+  const test_support::Pcm reference = test_support::decodeToPcm(chosen);
+  ASSERT_EQ(reference.frequency, 44100);
+  ASSERT_EQ(reference.channels, 2);
+  ASSERT_GE(reference.samples.size(), 44100u * 2);
+  // Then a WAV file under an MP3 name: the format is recognised from the content, and its samples
   // (44100 Hz stereo, so played as they are) are easy to find in the output.
   std::vector<std::int16_t> tone;
   for (int i = 0; i < 44100 * 2 * 2; ++i) tone.push_back(static_cast<std::int16_t>((i * 37) % 20000 - 10000));
-  const std::string chosen = disk.folder() + "/chosen.mp3";
-  ASSERT_TRUE(test_support::writeFile(chosen, test_support::makeWav(44100, 2, tone)));
+  const std::string chosenWav = disk.folder() + "/chosen-wav.mp3";
+  ASSERT_TRUE(test_support::writeFile(chosenWav, test_support::makeWav(44100, 2, tone)));
   build();
   ASSERT_TRUE(waitForTrack(1));
   test_support::runLoopFor(300ms);
@@ -191,7 +218,7 @@ TEST_F(MusicTest, ALoadedFileIsAnnouncedThenReplacesTheTrackAtOnce) {
   audio::StreamId heldWhenAnnounced = 0;
   scheme->Tracks->Action = [&](TData&, std::uint16_t) { heldWhenAnnounced = scheme->Inner->TrackStream->Handle; };
   test_support::scriptedDialogs().queueOpenFile(chosen);
-  const std::size_t atLoad = outputBytes();
+  std::size_t atLoad = outputBytes();
   scheme->call(kLoad);
   ASSERT_EQ(scheme->Tracks->count(), 2u);
   EXPECT_EQ(scheme->Tracks->last().Text.str(), chosen);
@@ -203,20 +230,35 @@ TEST_F(MusicTest, ALoadedFileIsAnnouncedThenReplacesTheTrackAtOnce) {
   EXPECT_EQ(requests[0].filter, "*.mp3");
   EXPECT_EQ(requests[0].startFolder, ".");
 
+  // Its first second, sample for sample as FFmpeg decodes it, begins within what the device had
+  // taken before the load: nothing of the built-in track after the chosen file began.
+  const std::vector<std::int16_t> mp3Start(reference.samples.begin(), reference.samples.begin() + 44100 * 2);
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return findSegment(output(atLoad), mp3Start, 0) >= 0; }, 5s));
+  EXPECT_LT(static_cast<std::size_t>(findSegment(output(atLoad), mp3Start, 0)), kDeviceBytes / 2 + 4410);
+  EXPECT_EQ(dir.entries().size(), 1u) << "the built-in track's file stays until the next restart";
+
+  // The WAV file, loaded while the MP3 still plays, replaces it just as soon.
+  const audio::StreamId mp3 = scheme->Inner->TrackStream->Handle;
+  heldWhenAnnounced = 0;
+  test_support::scriptedDialogs().queueOpenFile(chosenWav);
+  atLoad = outputBytes();
+  scheme->call(kLoad);
+  ASSERT_EQ(scheme->Tracks->count(), 3u);
+  EXPECT_EQ(scheme->Tracks->last().Text.str(), chosenWav);
+  EXPECT_EQ(heldWhenAnnounced, mp3);
+  EXPECT_NE(scheme->Inner->TrackStream->Handle, mp3);
   const std::vector<std::int16_t> toneStart(tone.begin(), tone.begin() + 4410);
   ASSERT_TRUE(test_support::runLoopUntil([&] { return findSegment(output(atLoad), toneStart, 0) >= 0; }, 5s));
-  // Nothing of the built-in track after the chosen file began.
-  const std::vector<std::int16_t> out = output(atLoad);
-  EXPECT_LT(static_cast<std::size_t>(findSegment(out, toneStart, 0)), kDeviceBytes / 2 + 4410);
-  EXPECT_EQ(dir.entries().size(), 1u) << "the built-in track's file stays until the next restart";
+  EXPECT_LT(static_cast<std::size_t>(findSegment(output(atLoad), toneStart, 0)), kDeviceBytes / 2 + 4410);
 
   // Cancelling the dialog changes nothing.
   scheme->Tracks->Action = nullptr;
   test_support::scriptedDialogs().queueOpenFile(std::nullopt);
   const audio::StreamId playing = scheme->Inner->TrackStream->Handle;
   scheme->call(kLoad);
-  EXPECT_EQ(scheme->Tracks->count(), 2u);
+  EXPECT_EQ(scheme->Tracks->count(), 3u);
   EXPECT_EQ(scheme->Inner->TrackStream->Handle, playing);
+  EXPECT_TRUE(test_support::scriptedDialogs().messageBoxes().empty());
 }
 
 TEST_F(MusicTest, AChosenFileWithNoSoundStopsTheMusicAndNothingElse) {
@@ -226,31 +268,72 @@ TEST_F(MusicTest, AChosenFileWithNoSoundStopsTheMusicAndNothingElse) {
     EXPECT_TRUE(test_support::writeFile(base + name, bytes));
     return base + name;
   };
+  // A good MP3 of three seconds, which then goes away or shrinks while it plays.
+  auto playable = [&](const std::string& name) {
+    EXPECT_TRUE(test_support::writeMp3(base + name, 44100, 2, stereoTone(3.0)));
+    return base + name;
+  };
+  struct BadFile {
+    std::string name;
+    std::string path;
+    std::function<void(const std::string&)> whilePlaying;  // set: the file is good until this
+    bool endsEarly = false;  // the sound stops before the whole of the file first chosen has played
+  };
   const std::string text = std::string(3000, 'x');
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"not audio", file("-text.mp3", {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()})},
-      {"empty", file("-empty.mp3", {})},
-      {"truncated", file("-cut.mp3", embedded.first(40))},
-      {"a directory", base + "-folder.mp3"},
-      {"a named pipe", base + "-pipe.mp3"},
+  const std::vector<BadFile> cases = {
+      {"not audio", file("-text.mp3", {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}), nullptr},
+      {"empty", file("-empty.mp3", {}), nullptr},
+      {"truncated", file("-cut.mp3", embedded.first(40)), nullptr},
+      {"a directory", base + "-folder.mp3", nullptr},
+      {"a named pipe", base + "-pipe.mp3", nullptr},
+      // Unlinked, the open file still reads to its end.
+      {"vanishes while playing", playable("-gone.mp3"), [](const std::string& p) { fs::remove(p); }},
+      // Cut to its first quarter while the decoder has read only a part of the rest.
+      {"cut short while playing", playable("-shrunk.mp3"),
+       [](const std::string& p) { fs::resize_file(p, fs::file_size(p) / 4); }, true},
   };
   fs::create_directory(base + "-folder.mp3");
   ASSERT_EQ(::mkfifo((base + "-pipe.mp3").c_str(), 0600), 0);
   build();
   ASSERT_TRUE(waitForTrack(1));
-  for (const auto& [name, path] : cases) {
+  for (const auto& [name, path, whilePlaying, endsEarly] : cases) {
     SCOPED_TRACE(name);
     scheme->call(kRestartBuiltIn);
     ASSERT_TRUE(playsTrackFromItsStart(outputBytes()));
     const std::size_t tracks = scheme->Tracks->count();
+    const test_support::Pcm reference = whilePlaying ? test_support::decodeToPcm(path) : test_support::Pcm{};
     test_support::scriptedDialogs().queueOpenFile(path);
     const std::size_t atLoad = outputBytes();
     scheme->call(kLoad);
     ASSERT_EQ(scheme->Tracks->count(), tracks + 1);
     EXPECT_EQ(scheme->Tracks->last().Text.str(), path);
-    EXPECT_EQ(scheme->Inner->TrackStream->Handle, 0u);
-    test_support::runLoopFor(300ms);
-    EXPECT_TRUE(silentFrom(output(), (atLoad + kDeviceBytes) / 2));
+    if (!whilePlaying) {
+      EXPECT_EQ(scheme->Inner->TrackStream->Handle, 0u);
+      test_support::runLoopFor(300ms);
+      EXPECT_TRUE(silentFrom(output(), (atLoad + kDeviceBytes) / 2));
+    } else {
+      const audio::StreamId held = scheme->Inner->TrackStream->Handle;
+      EXPECT_NE(held, 0u);
+      ASSERT_GE(reference.samples.size(), 4410u);
+      const std::vector<std::int16_t> start(reference.samples.begin(), reference.samples.begin() + 4410);
+      ASSERT_TRUE(test_support::runLoopUntil([&] { return findSegment(output(atLoad), start, 0) >= 0; }, 5s));
+      whilePlaying(path);
+      // The sound stops where the stream runs out, and the output goes on in silence: half a
+      // second of it with the loop running. The stream stays held until it is stopped.
+      EXPECT_TRUE(test_support::runLoopUntil(
+          [&] {
+            const std::vector<std::int16_t> out = output(atLoad);
+            return out.size() >= soundEnd(out) + 44100;
+          },
+          10s));
+      if (endsEarly) {
+        EXPECT_LT(soundEnd(output(atLoad)), reference.samples.size());
+      }
+      EXPECT_EQ(scheme->Inner->TrackStream->Handle, held);
+      scheme->call(kStop);
+      EXPECT_EQ(scheme->Inner->TrackStream->Handle, 0u);
+    }
+    EXPECT_TRUE(test_support::scriptedDialogs().messageBoxes().empty()) << "nothing is shown";
     EXPECT_EQ(dir.entries().size(), 1u) << "the temporary file stays";
   }
 }

@@ -1,9 +1,12 @@
 #include "tests/support/audio_pcm.h"
 #include "tests/support/stream_decoding.h"
 
+#include "tests/support/media_encoding.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 }
 
 #include <unistd.h>
@@ -39,7 +42,62 @@ std::int16_t sampleAt(const AVFrame* frame, int c, int i) {
   }
 }
 
+// Sample i of channel c of `samples` put into an encoder's frame in its own sample format.
+void putSample(AVFrame* frame, int c, int i, std::int16_t s) {
+  const auto format = static_cast<AVSampleFormat>(frame->format);
+  const bool planar = av_sample_fmt_is_planar(format);
+  std::uint8_t* base = frame->extended_data[planar ? c : 0];
+  const int at = planar ? i : i * frame->ch_layout.nb_channels + c;
+  switch (av_get_packed_sample_fmt(format)) {
+    case AV_SAMPLE_FMT_S16: reinterpret_cast<std::int16_t*>(base)[at] = s; break;
+    case AV_SAMPLE_FMT_S32: reinterpret_cast<std::int32_t*>(base)[at] = static_cast<std::int32_t>(s) * 65536; break;
+    case AV_SAMPLE_FMT_FLT: reinterpret_cast<float*>(base)[at] = static_cast<float>(s) / 32768.0f; break;
+    default: break;
+  }
+}
+
 }  // namespace
+
+bool writeMp3(const std::string& path, int frequency, int channels, std::span<const std::int16_t> samples) {
+  const AVCodec* codec = avcodec_find_encoder_by_name("libmp3lame");
+  if (!codec || !codec->sample_fmts || channels < 1) return false;
+  EncodingOwners o;
+  if (avformat_alloc_output_context2(&o.out, nullptr, "mp3", path.c_str()) < 0) return false;
+  o.out->flags |= AVFMT_FLAG_BITEXACT;
+  AVStream* stream = avformat_new_stream(o.out, nullptr);
+  o.audio = avcodec_alloc_context3(codec);
+  if (!stream || !o.audio) return false;
+  o.audio->sample_rate = frequency;
+  o.audio->sample_fmt = codec->sample_fmts[0];
+  av_channel_layout_default(&o.audio->ch_layout, channels);
+  o.audio->time_base = AVRational{1, frequency};
+  o.audio->bit_rate = 192000;
+  o.audio->flags |= AV_CODEC_FLAG_BITEXACT;
+  if (avcodec_open2(o.audio, codec, nullptr) < 0 || avcodec_parameters_from_context(stream->codecpar, o.audio) < 0)
+    return false;
+  stream->time_base = o.audio->time_base;
+  if (avio_open(&o.out->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(o.out, nullptr) < 0)
+    return false;
+  o.frame = av_frame_alloc();
+  o.packet = av_packet_alloc();
+  if (!o.frame || !o.packet) return false;
+  const int total = static_cast<int>(samples.size()) / channels;
+  for (int at = 0; at < total; at += o.audio->frame_size) {
+    av_frame_unref(o.frame);
+    o.frame->format = o.audio->sample_fmt;
+    o.frame->sample_rate = frequency;
+    if (av_channel_layout_copy(&o.frame->ch_layout, &o.audio->ch_layout) < 0) return false;
+    o.frame->nb_samples = std::min(o.audio->frame_size, total - at);
+    if (av_frame_get_buffer(o.frame, 0) < 0) return false;
+    for (int i = 0; i < o.frame->nb_samples; ++i)
+      for (int c = 0; c < channels; ++c)
+        putSample(o.frame, c, i, samples[static_cast<std::size_t>(at + i) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)]);
+    o.frame->pts = at;
+    if (!encodeAndWrite(o.out, o.audio, stream, o.frame, o.packet)) return false;
+  }
+  if (!encodeAndWrite(o.out, o.audio, stream, nullptr, o.packet)) return false;
+  return av_write_trailer(o.out) >= 0;
+}
 
 Pcm decodeToPcm(const std::string& path) {
   Pcm pcm;

@@ -23,6 +23,11 @@ Pcm decodeToPcm(const std::string& path);
 // A WAV file (16-bit PCM) holding the given interleaved samples.
 std::vector<std::uint8_t> makeWav(int frequency, int channels, std::span<const std::int16_t> samples);
 
+// An MP3 file of the given interleaved samples, encoded by LAME through FFmpeg at 192 kbit/s.
+// The muxer's info frame records the encoder's delay and padding, so a decoder gives back as many
+// samples as went in. False when the file cannot be made.
+bool writeMp3(const std::string& path, int frequency, int channels, std::span<const std::int16_t> samples);
+
 // Writes bytes to a file; true on success.
 bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 // The 16-bit samples of a raw file (what the disk driver writes), or of its part from `fromByte`.
