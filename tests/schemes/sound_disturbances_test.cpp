@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "runtime/runtime.h"
 #include "schemes/sound_disturbances.h"
 #include "tests/media/sound_fixtures.h"
+#include "tests/support/audio_pcm.h"
 #include "tests/support/probes.h"
 #include "tests/support/test_support.h"
 
@@ -179,6 +182,177 @@ TEST_F(SoundDisturbancesTest, CountsTheDisturbancesOfTheRecordingInput) {
     EXPECT_TRUE(s.OnMain);
   }
   platform::audio::shutdown();
+}
+
+// The same edges of detection, this time through the real recording input: crafted samples in
+// the disk driver's input file, recorded by SDL block by block, detected, handed off and counted.
+
+// Samples per recorded block: what the recording input asks SDL for (1024 frames of one channel).
+constexpr std::size_t kBlockSamples = 1024;
+using Samples = std::vector<std::int16_t>;
+using Clock = std::chrono::steady_clock;
+
+// Recorded blocks, each given as runs of (sample, count) and filled up with silence to its end.
+Samples blocks(std::initializer_list<std::initializer_list<std::pair<std::int16_t, int>>> list) {
+  Samples out;
+  for (const auto& runs : list) {
+    const std::size_t start = out.size();
+    for (const auto& [s, n] : runs) out.insert(out.end(), static_cast<std::size_t>(n), s);
+    EXPECT_LE(out.size() - start, kBlockSamples);
+    out.resize(start + kBlockSamples, 0);
+  }
+  return out;
+}
+
+// Stands in the wire from the recorder to the detector: counts the blocks, notes one of another
+// size, and passes each on. Runs on the recording thread.
+class BlockTap : public TElement {
+ public:
+  void doBlock(TData& v, std::uint16_t) {
+    if (!v.stream() || v.stream()->size() != kBlockSamples * 2) OddBlock = true;
+    ++Blocks;  // before the detector: an end found in this block sees its number
+    FireEvent(Next, v);
+  }
+  TEventLink Next;
+  std::atomic<std::size_t> Blocks{0};
+  std::atomic<bool> OddBlock{false};
+};
+
+// Stands in the wire from the detector to the hand-off: notes each end, in which block (from 0) it
+// was found, whether a hand-off worker was still running when it came, and the times just before
+// and just after it was passed on. Runs on the recording thread; read under the lock.
+class EndTap : public TElement {
+ public:
+  struct End {
+    std::size_t block;
+    bool handOffBusy;
+    Clock::time_point before, after;
+  };
+  explicit EndTap(const BlockTap& blocks) : blocks_(blocks) {}
+  void doEnd(TData& v, std::uint16_t) {
+    End e{blocks_.Blocks - 1, HandOff->isRunning(), Clock::now(), {}};
+    FireEvent(Next, v);
+    e.after = Clock::now();
+    std::lock_guard lock(mutex_);
+    ends_.push_back(e);
+  }
+  std::vector<End> ends() const {
+    std::lock_guard lock(mutex_);
+    return ends_;
+  }
+  TEventLink Next;
+  THIThread* HandOff = nullptr;
+
+ private:
+  const BlockTap& blocks_;
+  mutable std::mutex mutex_;
+  std::vector<End> ends_;
+};
+
+// What came of recording one input file.
+struct RecordedInput {
+  std::vector<std::string> texts;  // what the counter field received
+  std::size_t frames = 0;
+  std::vector<EndTap::End> ends;
+  bool onMain = false;
+};
+
+// Records `input` from SDL's disk driver (a delay per block in ms, -1: real-time pace) until the
+// whole file and two blocks of the silence after it have gone through the detector, then lets the
+// hand-off finish and the window thread take what it queued.
+void recordInput(const Samples& input, int delayMs, RecordedInput& out) {
+  test_support::DiskAudio disk(delayMs);
+  std::vector<std::uint8_t> bytes;
+  for (std::int16_t s : input) {
+    bytes.push_back(static_cast<std::uint8_t>(s & 0xff));
+    bytes.push_back(static_cast<std::uint8_t>((s >> 8) & 0xff));
+  }
+  ASSERT_TRUE(test_support::writeFile(disk.input(), bytes));
+  ASSERT_TRUE(platform::audio::openRecording(0)) << platform::audio::lastError();
+  {
+    // The taps outlive the scheme, whose recorder ends the delivery when it goes.
+    BlockTap blockTap;
+    EndTap endTap(blockTap);
+    DisturbanceScheme s;
+    endTap.HandOff = s.Inner->HandOff;
+    blockTap.Next = to<&THIVolumeDetector::doAnalyse>(s.Inner->Detector);
+    endTap.Next = to<&THIThread::doRun>(s.Inner->HandOff);
+    s.Inner->Recorder->onBlock = to<&BlockTap::doBlock>(&blockTap);
+    s.Inner->Detector->onSound = to<&EndTap::doEnd>(&endTap);
+    s.listen();
+    const std::size_t fileBlocks = input.size() / kBlockSamples;
+    EXPECT_TRUE(test_support::runLoopUntil([&] { return blockTap.Blocks >= fileBlocks + 2; }, 10s)) << blockTap.Blocks;
+    EXPECT_TRUE(s.waitIdle());
+    test_support::runLoopFor(100ms);
+    EXPECT_FALSE(blockTap.OddBlock) << "every recorded block holds " << kBlockSamples << " samples";
+    for (const auto& call : s.CountText->Calls) out.texts.push_back(call.value.Text.str());
+    out.frames = s.Frames->count();
+    out.ends = endTap.ends();
+    out.onMain = s.OnMain;
+  }
+  platform::audio::shutdown();
+}
+
+TEST_F(SoundDisturbancesTest, EdgesOfDetectionThroughTheRecordingInput) {
+  // An end the hand-off takes (kept) or drops because the worker of an earlier one still sleeps.
+  struct ExpectedEnd {
+    std::size_t block;
+    bool kept;
+  };
+  struct Row {
+    std::string name;
+    int delayMs;  // per recorded block; -1: real-time pace
+    Samples input;
+    std::vector<ExpectedEnd> ends;
+    std::vector<std::string> texts;
+  };
+  const std::vector<Row> rows = {
+      {"all quiet input changes nothing", -1,
+       blocks({{{5000, 300}, {-5000, 300}, {4999, 200}, {-4999, 200}}, {{-5000, 1024}}, {{3000, 512}, {-3000, 512}}}),
+       {}, {}},
+      {"one sample of 5001, then 100 quiet ones at the level, count one", -1,
+       blocks({{{0, 1023}, {5001, 1}}, {{5000, 50}, {-5000, 50}}}), {{1, true}}, {"1"}},
+      // The quiet run carries over: the 100th quiet sample, first of block 2, ends the disturbance
+      // there, so the loud sample after it starts the next one (found in the silence after the
+      // file). Were the run to restart with each block, that loud sample would only reset it.
+      {"99 quiet samples ending a block and one starting the next end it in the next", -1,
+       blocks({{{0, 1023}, {9000, 1}}, {{-7000, 925}, {0, 99}}, {{0, 1}, {7000, 1}}}), {{2, true}, {3, true}},
+       {"1", "2"}},
+      // Blocks a millisecond apart: the second end comes while the first one's hand-off sleeps.
+      {"two ends within the hand-off's 5 ms count once", 1,
+       blocks({{{0, 1023}, {9000, 1}}, {{0, 100}, {12000, 1}}, {{0, 100}}}), {{1, true}, {2, false}}, {"1"}},
+      {"-32768 is loud", -1, blocks({{{0, 1023}, {-32768, 1}}, {}}), {{1, true}}, {"1"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    // A kept end needs the previous hand-off over, a dropped one to come within 5 ms of the start
+    // of the hand-off that is under way; a round in which a stalled thread broke either is run
+    // again.
+    RecordedInput got;
+    bool timely = false;
+    for (int attempt = 0; attempt < 5 && !timely; ++attempt) {
+      got = RecordedInput{};
+      recordInput(row.input, row.delayMs, got);
+      ASSERT_FALSE(HasFatalFailure());
+      if (got.ends.size() != row.ends.size()) break;  // not a matter of timing
+      timely = true;
+      Clock::time_point handOffStart{};
+      for (std::size_t i = 0; i < row.ends.size(); ++i) {
+        if (row.ends[i].kept) {
+          timely = timely && !got.ends[i].handOffBusy;
+          handOffStart = got.ends[i].before;
+        } else {
+          timely = timely && got.ends[i].after - handOffStart < 5ms;
+        }
+      }
+    }
+    ASSERT_EQ(got.ends.size(), row.ends.size());
+    EXPECT_TRUE(timely) << "no round kept to the timing the row needs";
+    for (std::size_t i = 0; i < row.ends.size(); ++i) EXPECT_EQ(got.ends[i].block, row.ends[i].block) << "end " << i;
+    EXPECT_EQ(got.texts, row.texts);
+    EXPECT_EQ(got.frames, row.texts.size());
+    EXPECT_TRUE(got.onMain);
+  }
 }
 
 }  // namespace
