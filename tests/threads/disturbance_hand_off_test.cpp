@@ -106,8 +106,17 @@ TEST_F(DisturbanceHandOffTest, EventsReachTheMainThreadInOrderAndEndsWithinThePa
 TEST_F(DisturbanceHandOffTest, TheContainerGoesWhileBlocksAndHandOffsAreUnderWay) {
   // Destroying the scheme stops the hand-off worker before what it feeds goes; queued events are
   // dropped. The recording thread here stops feeding first, as the recorder's end makes it do.
-  for (int round = 0; round < 5; ++round) {
+  // The container's two events go to a recorder outside the scheme: what reached it before the
+  // scheme went is whole and in order, and nothing reaches it afterwards.
+  constexpr int kRounds = 6;
+  std::size_t delivered = 0;  // events received before the schemes went, over all rounds
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    Recorder events("outside");
     auto s = std::make_unique<HandOffScheme>();
+    s->Sound->onEvent[0] = probes::toRecorder(&events, 0);
+    s->Sound->onEvent[1] = probes::toRecorder(&events, 1);
+    std::atomic<bool> done{false};
     std::thread recording([&] {
       BufferStream block;
       const TEventLink analyse = to<&THIVolumeDetector::doAnalyse>(s->Inner->Detector);
@@ -121,12 +130,32 @@ TEST_F(DisturbanceHandOffTest, TheContainerGoesWhileBlocksAndHandOffsAreUnderWay
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2 * round));
       }
+      done = true;
     });
+    // The main thread takes what is queued while the blocks come.
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return done.load(); }, 10s));
     recording.join();
-    std::this_thread::sleep_for(std::chrono::milliseconds(round));  // perhaps mid-pause, perhaps after
+    if (round == kRounds - 1) {
+      // The last round waits for one disturbance to be through, so that some surely are.
+      ASSERT_TRUE(test_support::runLoopUntil([&] { return events.count() >= 2; }, 5s));
+    } else {
+      test_support::runLoopFor(std::chrono::milliseconds(round));  // perhaps mid-pause, perhaps after
+    }
+    const std::size_t before = events.count();
     s.reset();
-    test_support::runLoopFor(10ms);
+    test_support::runLoopFor(50ms);
+    EXPECT_EQ(events.count(), before) << "nothing arrives after the container has gone";
+    // Text then frame for each disturbance that got through, counted from 1; at most three.
+    EXPECT_LE(before, 6u);
+    for (std::size_t i = 0; i < before; ++i) {
+      const Recorder::Call& call = events.Calls[i];
+      EXPECT_EQ(call.index, i % 2) << "event " << i;
+      if (i % 2 == 0) EXPECT_EQ(call.value.Text.str(), std::to_string(i / 2 + 1));
+      else EXPECT_EQ(call.value.Kind, kNone);
+    }
+    delivered += before;
   }
+  EXPECT_GE(delivered, 2u);
 }
 
 }  // namespace
