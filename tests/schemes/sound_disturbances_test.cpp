@@ -346,9 +346,11 @@ TEST_F(SoundDisturbancesTest, EdgesOfDetectionThroughTheRecordingInput) {
         }
       }
     }
-    ASSERT_EQ(got.ends.size(), row.ends.size());
-    EXPECT_TRUE(timely) << "no round kept to the timing the row needs";
-    for (std::size_t i = 0; i < row.ends.size(); ++i) EXPECT_EQ(got.ends[i].block, row.ends[i].block) << "end " << i;
+    std::vector<std::size_t> endBlocks, expectedEndBlocks;
+    for (const EndTap::End& e : got.ends) endBlocks.push_back(e.block);
+    for (const ExpectedEnd& e : row.ends) expectedEndBlocks.push_back(e.block);
+    EXPECT_EQ(endBlocks, expectedEndBlocks) << "the blocks in which disturbances end";
+    EXPECT_TRUE(timely || endBlocks.size() != expectedEndBlocks.size()) << "no round kept to the timing the row needs";
     EXPECT_EQ(got.texts, row.texts);
     EXPECT_EQ(got.frames, row.texts.size());
     EXPECT_TRUE(got.onMain);
