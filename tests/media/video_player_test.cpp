@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <numbers>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,45 @@ TEST_F(VideoPlayerTest, PlayAndFitPlaceTheWindowBeforeTheFirstFrame) {
   EXPECT_TRUE(video_fixtures::rowsWhite(shown, 0, 41));
   EXPECT_TRUE(video_fixtures::rowHasNoWhite(shown, 41));
   EXPECT_TRUE(video_fixtures::rowsWhite(shown, 359, 400));
+}
+
+// Frames are shown at their own times: about a second into a 5-second video of 50 frames a second
+// (each frame its own colour) the frame shown is one from about a second in, and never one ahead
+// of the time that has passed since the play. Unpaced, the whole video would be through at once.
+TEST_F(VideoPlayerTest, FramesAreShownAtTheirTimestamps) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kRate = 50;
+  const std::string path =
+      testVideo("paced.avi", {.width = 64, .height = 48, .frames = 5 * kRate, .framesPerSecond = kRate});
+  const Clock::time_point started = Clock::now();
+  const auto since = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
+  play(path);
+  double ahead = -1;  // the largest lead of a shown frame's timestamp over the time since the play
+  std::set<double> seen;
+  test_support::runLoopUntil(
+      [&] {
+        const double at = player->Player.shownTimestamp();
+        if (at >= 0) {
+          ahead = std::max(ahead, at - since());
+          seen.insert(at);
+        }
+        return since() >= 1.0;
+      },
+      3s);
+  const double at = player->Player.shownTimestamp();
+  const platform::Bitmap shown = readBack(parent->handle());
+  const double elapsed = since();
+
+  // Half a frame spares the rounding of timestamps. The lower bound is loose: a sanitizer build
+  // on a loaded machine opens the file and turns the loop late.
+  EXPECT_LE(ahead, 0.5 / kRate);
+  EXPECT_LE(at, elapsed);
+  EXPECT_GE(at, 0.5) << "after " << elapsed << " s";
+  EXPECT_GE(seen.size(), 10u) << "frame after frame, not a jump";
+  // What the window shows is the frame of that timestamp.
+  const int frame = static_cast<int>(std::lround(at * kRate));
+  EXPECT_TRUE(video_fixtures::near(shown.pixel(200, 200), test_support::testVideoColor(frame)))
+      << std::hex << shown.pixel(200, 200) << " " << test_support::testVideoColor(frame);
 }
 
 TEST_F(VideoPlayerTest, UntilFittedTheVideoCoversItsNativeSizeAtTheParentsCorner) {
