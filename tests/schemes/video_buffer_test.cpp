@@ -170,6 +170,57 @@ TEST_F(VideoBufferTest, StopHidesTheFormAndEndsTheCopies) {
   EXPECT_TRUE(s->previewUntouched());
 }
 
+// One scan 100 ms after a start, then a copy every 10 ms until the stop. The copies are counted
+// where they land: the preview's corner pixel is reset after each one is seen (the loop asks
+// every millisecond, so two copies 10 ms apart are told apart).
+TEST_F(VideoBufferTest, ScansOnce100MsAfterTheStartThenCopiesEvery10Ms) {
+  using Clock = std::chrono::steady_clock;
+  Buffer& b = s->inner();
+  EXPECT_EQ(b.ScanTimer->Timer.interval(), 100);
+  EXPECT_EQ(b.ScanTimer->StopAfter, 1);
+  EXPECT_EQ(b.CopyTimer->Timer.interval(), 10);
+  EXPECT_EQ(b.CopyTimer->StopAfter, 0);
+  EXPECT_FALSE(b.ScanTimer->Timer.enabled());
+  EXPECT_FALSE(b.CopyTimer->Timer.enabled());
+
+  s->placeVideo(pattern(400, 318, 0), 0, 41);
+  const Clock::time_point started = Clock::now();
+  s->start();
+  ASSERT_TRUE(runLoopUntil([&] { return b.CopyTimer->Timer.enabled(); }, 3s));
+  // A timer never ticks early; a few milliseconds spare the clocks' rounding.
+  EXPECT_GE(Clock::now() - started, 95ms) << "the scan comes 100 ms after the start";
+
+  s->clearPreview();
+  const Color unset = s->preview().pixel(0, 0);
+  int copies = 0;
+  const std::uint64_t ticksBefore = b.CopyTimer->Timer.tickCount();
+  const Clock::time_point from = Clock::now();
+  runLoopUntil(
+      [&] {
+        if (s->preview().pixel(0, 0) != unset) {
+          ++copies;
+          s->preview().setPixel(0, 0, unset);
+        }
+        return false;
+      },
+      300ms);
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from);
+  const std::uint64_t ticks = b.CopyTimer->Timer.tickCount() - ticksBefore;
+  // About 30 on an idle machine. The bound is loose because a sanitizer build on a loaded machine
+  // turns the loop late and late ticks do not pile up, so fewer come; 10 still tells a 10 ms
+  // period from a 100 ms one.
+  EXPECT_GE(copies, 10) << "in " << elapsed.count() << " ms";
+  EXPECT_LE(static_cast<std::uint64_t>(copies), ticks) << "one copy a tick";
+  EXPECT_LE(ticks, static_cast<std::uint64_t>(elapsed.count() / 10 + 2)) << "never more often than every 10 ms";
+  EXPECT_EQ(b.ScanTimer->Timer.tickCount(), 1u) << "one scan per start";
+  EXPECT_FALSE(b.ScanTimer->Timer.enabled());
+
+  s->stop();
+  const std::uint64_t ticksAtStop = b.CopyTimer->Timer.tickCount();
+  runLoopFor(100ms);
+  EXPECT_EQ(b.CopyTimer->Timer.tickCount(), ticksAtStop);
+}
+
 // Not copying: the stop only hides (also a form that was never shown stays hidden).
 TEST_F(VideoBufferTest, StopWhileNotCopyingOnlyHides) {
   s->stop();
