@@ -19,6 +19,7 @@
 #include "platform/loop.h"
 #include "platform/resources.h"
 #include "schemes/source_selector.h"
+#include "schemes/tag_display.h"
 #include "schemes/video.h"
 #include "schemes/video_buffer.h"
 #include "tests/schemes/control_window_fixture.h"
@@ -70,6 +71,18 @@ class ControlWindowRunTest : public ControlWindowTest {
   bool videoCopying() {
     return test_support::runLoopUntil([&] { return buffer().CopyTimer->Timer.enabled(); }, 15s);
   }
+  TClassMultiElementEx_1FDA520& tagShow() {
+    return *static_cast<TClassMultiElementEx_1FDA520*>(display().TagShow->Current->Instance);
+  }
+  bool outputHasSound() {
+    for (std::int16_t s : test_support::readSamples(disk.output()))
+      if (s != 0) return true;
+    return false;
+  }
+  void TearDown() override {
+    unsetenv("MIRELVAXTO_RECORDING_DEVICE");
+    ControlWindowTest::TearDown();
+  }
 };
 
 TEST_F(ControlWindowRunTest, StartWithWorkingAudioShowsNoBoxPlaysTheTrackAndStartsTheVideo) {
@@ -96,6 +109,42 @@ TEST_F(ControlWindowRunTest, AnOutputThatCannotOpenShowsOneBoxAndTheRestRuns) {
   ASSERT_TRUE(waitFrames(5));
   ASSERT_TRUE(videoCopying());
   EXPECT_EQ(boxes().size(), 1u);
+}
+
+// A recording input that cannot be opened: exactly the one box, and the rest of the start goes on.
+// The input is loud, so a counter that moved would show it.
+TEST_F(ControlWindowRunTest, ARecordingInputThatCannotOpenShowsOneBoxAndTheMusicStillPlays) {
+  setRecordingInput(threeDisturbances());
+  setenv("MIRELVAXTO_RECORDING_DEVICE", "no device is called this", 1);
+  build();
+  start();
+  EXPECT_EQ(boxes(), std::vector<std::string>{"InitRecord failed!"});  // titled "Error"
+  EXPECT_TRUE(platform::audio::outputOpen());
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return music().TrackStream->Handle != 0; }, 5s));
+  // Long enough for the input's three bursts to have been counted, were it open.
+  test_support::runLoopFor(1500ms);
+  EXPECT_TRUE(outputHasSound());
+  EXPECT_NE(music().TrackStream->Handle, 0u);
+  EXPECT_EQ(scheme->CounterEdit->window()->text(), "0");
+  EXPECT_EQ(boxes().size(), 1u);
+}
+
+// The built-in track starts the tag display: its title and artist (from its ID3v2 tag, so with no
+// zero bytes to cut the framing short) appear between two blanks on each side on the display
+// window's two labels.
+TEST_F(ControlWindowRunTest, AtStartTheBuiltInTracksTitleAndArtistAppearOnTheDisplay) {
+  build();
+  ThiGLabel& upper = *display().UpperTag;
+  ThiGLabel& lower = *display().LowerTag;
+  EXPECT_EQ(upper.shownText(), "GLabel");
+  EXPECT_EQ(lower.shownText(), "GLabel");
+  start();
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return upper.shownText() != "GLabel"; }, 5s));
+  EXPECT_EQ(upper.shownText(), "  Огни над озером  ");
+  EXPECT_EQ(lower.shownText(), "  Mirelvaxto  ");
+  EXPECT_EQ(tagShow().TagVisibility->State, 1);
+  EXPECT_TRUE(upper.window()->isVisible());
+  EXPECT_TRUE(lower.window()->isVisible());
 }
 
 // With the built-in photograph in the preview, a timer frame reaches the display's screen as the
