@@ -184,12 +184,13 @@ TEST_F(ControlWindowRunTest, CheckedFrameSourceMakesOneFramePerDisturbanceAndNon
     grab(v, i);
   };
   click(scheme->FrameSourceCheck);
-  const std::uint64_t ticksBefore = timerRelay().FrameTimer->Timer.tickCount();
   start();
   ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->CounterEdit->window()->text() == "3"; }, 15s))
       << scheme->CounterEdit->window()->text();
-  // The timer goes on ticking, into nothing.
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return timerRelay().FrameTimer->Timer.tickCount() >= ticksBefore + 5; }, 15s));
+  // The timer goes on ticking, into nothing. Counted from the third count: the third disturbance
+  // is handed over just after its count, and the ticks since the start may all be behind us.
+  const std::uint64_t ticksAtThree = timerRelay().FrameTimer->Timer.tickCount();
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return timerRelay().FrameTimer->Timer.tickCount() >= ticksAtThree + 5; }, 15s));
   EXPECT_EQ(frames(), 3u);
   EXPECT_TRUE(framesOnMain);
   EXPECT_EQ(scheme->CounterEdit->window()->text(), "3");
