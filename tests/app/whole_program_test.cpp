@@ -8,9 +8,16 @@
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 
+#include "platform/bitmap.h"
+#include "platform/window.h"
+#include "tests/app/program_sound.h"
 #include "tests/app/running_program.h"
+
+// After gtest and Xlib, as the fixture includes them.
+#include <X11/Xutil.h>
 
 namespace {
 using namespace xvfb;
@@ -36,14 +43,144 @@ std::vector<Rgb> commonOpaqueColours(const std::string& path, std::size_t count)
   return out;
 }
 
-class WholeProgramTest : public RunningProgram {};
+class WholeProgramTest : public RunningProgram {
+ protected:
+  // Watches the screen closely over an X connection of the test's own, for timing the start: it
+  // finds a window and takes the screen's picture in milliseconds, where the X tools take a second
+  // or more on a loaded machine.
+  void watch() { watcher_.reset(XOpenDisplay(server_.display().c_str())); }
+
+  // Waits until a top-level window of that name can be seen; the moment it was seen.
+  std::optional<Clock::time_point> whenViewable(const std::string& name, std::chrono::milliseconds limit) {
+    Display* d = watcher_.get();
+    if (!d) return std::nullopt;
+    const Atom wmName = XInternAtom(d, "_NET_WM_NAME", False), utf8 = XInternAtom(d, "UTF8_STRING", False);
+    for (const auto end = Clock::now() + limit; Clock::now() < end; std::this_thread::sleep_for(10ms)) {
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned int count = 0;
+      if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) continue;
+      bool seen = false;
+      for (unsigned int i = 0; i < count && !seen; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(d, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long length = 0, after = 0;
+        unsigned char* text = nullptr;
+        if (XGetWindowProperty(d, children[i], wmName, 0, 256, False, utf8, &type, &format, &length, &after, &text) ==
+                Success && text) {
+          seen = std::string(reinterpret_cast<const char*>(text), length) == name;
+          XFree(text);
+        }
+      }
+      if (children) XFree(children);
+      if (seen) return Clock::now();
+    }
+    return std::nullopt;
+  }
+
+  // The whole screen, as screenshot() gives it.
+  Shot grab() {
+    Display* d = watcher_.get();
+    Shot shot;
+    if (!d) return shot;
+    XImage* image = XGetImage(d, DefaultRootWindow(d), 0, 0, kScreenWidth, kScreenHeight, AllPlanes, ZPixmap);
+    if (!image) return shot;
+    shot.width = image->width;
+    shot.height = image->height;
+    shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+      int shift = 0;
+      while (mask && !(mask & 1)) mask >>= 1, ++shift;
+      return static_cast<unsigned char>((pixel >> shift) & mask);
+    };
+    // Xvfb's 24-bit screen comes as 32-bit words in the test's own byte order: read straight.
+    const bool words = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+    std::size_t i = 0;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x) {
+        const unsigned long pixel =
+            words ? reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line)[x]
+                  : XGetPixel(image, x, y);
+        shot.rgb[i++] = channel(pixel, image->red_mask);
+        shot.rgb[i++] = channel(pixel, image->green_mask);
+        shot.rgb[i++] = channel(pixel, image->blue_mask);
+      }
+    XDestroyImage(image);
+    return shot;
+  }
+
+ private:
+  struct CloseDisplay {
+    void operator()(Display* d) const { XCloseDisplay(d); }
+  };
+  std::unique_ptr<Display, CloseDisplay> watcher_;
+};
 
 // A magenta or purple pixel: the built-in video's colours; the photograph is grey and the
 // moving pictures are mostly orange and yellow.
 bool videoColoured(const Rgb& c) { return c.r > c.g + 30 && c.b > c.g + 30; }
 
 TEST_F(WholeProgramTest, StartsWithTheVideoMosaicTheMovingPicturesAndItsFiles) {
-  ASSERT_NO_FATAL_FAILURE(start());
+  // The display window first: the time it appears is where the start is measured from.
+  watch();
+  ASSERT_NO_FATAL_FAILURE(begin());
+  const auto appeared = whenViewable(kDisplayCaption, 30s);
+  ASSERT_TRUE(appeared) << "no display window";
+
+  // Within 3 s of that, tiles of the video frame fill the cells of the 6 x 6 grid (tiles 320 x 180
+  // here) and the two moving pictures are drawn over them. A cell is a tile when nothing of it is
+  // left black and it holds the video's colours; a moving picture is there when its most frequent
+  // opaque colours are, drawn as they are. Watched for longer, to tell how long a slow start took;
+  // looked at every tenth of a second, as often as the frames come, and no more often, so as not to
+  // take the processor from the program it times.
+  std::vector<std::vector<Rgb>> pictureColours;
+  for (const char* picture : {"bitmap0.bmp", "bitmap1.bmp"})
+    pictureColours.push_back(commonOpaqueColours(std::string(MIRELVAXTO_MEDIA_DIR) + "/" + picture, 3));
+  const int cellW = kScreenWidth / 6, cellH = kScreenHeight / 6;
+  int tiles = 0;
+  std::vector<long> pictures;
+  std::chrono::duration<double> took{};
+  const bool started = eventually(
+      [&] {
+        const Shot shot = grab();
+        took = Clock::now() - *appeared;  // when the picture was taken at the latest
+        if (shot.width != kScreenWidth) return false;
+        tiles = 0;
+        for (int cy = 0; cy < 6; ++cy)
+          for (int cx = 0; cx < 6; ++cx) {
+            long black = 0, video = 0;
+            for (int y = cy * cellH; y < (cy + 1) * cellH; y += 2)
+              for (int x = cx * cellW; x < (cx + 1) * cellW; x += 2) {
+                const Rgb c = at(shot, x, y);
+                black += c == Rgb{};
+                video += videoColoured(c);
+              }
+            const long samples = static_cast<long>(cellW / 2) * (cellH / 2);
+            tiles += black == 0 && video > samples / 5;
+          }
+        pictures.assign(pictureColours.size(), 0);
+        for (int y = 0; y < shot.height; ++y)
+          for (int x = 0; x < shot.width; ++x) {
+            const Rgb c = at(shot, x, y);
+            for (std::size_t p = 0; p < pictureColours.size(); ++p)
+              pictures[p] += std::find(pictureColours[p].begin(), pictureColours[p].end(), c) != pictureColours[p].end();
+          }
+        return tiles >= 18 && pictures[0] > 200 && pictures[1] > 200;
+      },
+      10s, 100ms);
+  ASSERT_TRUE(started) << tiles << " of 36 cells hold a tile of the video; pixels of the moving pictures: "
+                       << pictures[0] << " and " << pictures[1];
+  std::cout << "the video mosaic and the moving pictures came " << took.count() << " s after the display window\n";
+  EXPECT_LE(took.count(), 3.0) << "the video mosaic and the moving pictures came " << took.count()
+                               << " s after the display window appeared";
+
+  const auto display = waitForWindow(pid_, kDisplayCaption);
+  ASSERT_TRUE(display) << "no display window";
+  display_ = *display;
+  const auto control = waitForWindow(pid_, kControlCaption);
+  ASSERT_TRUE(control) << "no control window";
+  control_ = *control;
   EXPECT_TRUE(windowsNamed(pid_, "Error").empty()) << "a box came up with working audio";
   EXPECT_TRUE(controlTransparent()) << "the control window can be seen at start";
 
@@ -62,41 +199,6 @@ TEST_F(WholeProgramTest, StartsWithTheVideoMosaicTheMovingPicturesAndItsFiles) {
   std::getline(words, decorations, ',');
   EXPECT_EQ(std::stoul(decorations, nullptr, 0), 0u) << "the display window has decorations: " << hints;
 
-  // Tiles of the video frame fill the cells of the 6 x 6 grid (tiles 320 x 180 here): a cell is
-  // a tile when nothing of it is left black and it holds the video's colours.
-  const int cellW = kScreenWidth / 6, cellH = kScreenHeight / 6;
-  int tiles = 0;
-  Shot shot;
-  const bool filled = eventually(
-      [&] {
-        shot = screenshot();
-        if (shot.width != kScreenWidth) return false;
-        tiles = 0;
-        for (int cy = 0; cy < 6; ++cy)
-          for (int cx = 0; cx < 6; ++cx) {
-            long black = 0, video = 0;
-            for (int y = cy * cellH; y < (cy + 1) * cellH; y += 2)
-              for (int x = cx * cellW; x < (cx + 1) * cellW; x += 2) {
-                const Rgb c = at(shot, x, y);
-                black += c == Rgb{};
-                video += videoColoured(c);
-              }
-            const long samples = static_cast<long>(cellW / 2) * (cellH / 2);
-            tiles += black == 0 && video > samples / 5;
-          }
-        return tiles >= 18;
-      },
-      10s);
-  EXPECT_TRUE(filled) << tiles << " of 36 cells hold a tile of the video";
-
-  // The two moving pictures: their most frequent opaque colours are drawn as they are.
-  for (const char* picture : {"bitmap0.bmp", "bitmap1.bmp"}) {
-    const std::vector<Rgb> colours = commonOpaqueColours(std::string(MIRELVAXTO_MEDIA_DIR) + "/" + picture, 3);
-    long found = 0;
-    for (const Rgb& c : colours) found += shot.countIn({0, 0, shot.width, shot.height, true}, c.r, c.g, c.b);
-    EXPECT_GT(found, 200) << picture << " is not on the display";
-  }
-
   // The track and the video were written to TMPDIR, and the track plays into the output file.
   const std::vector<std::string> files = folder_.tempFiles();
   auto has = [&](const std::string& ext) {
@@ -106,13 +208,30 @@ TEST_F(WholeProgramTest, StartsWithTheVideoMosaicTheMovingPicturesAndItsFiles) {
   };
   EXPECT_TRUE(has("mp3"));
   EXPECT_TRUE(has("avi"));
-  const std::vector<std::uint8_t> sound = readBytes(output());
-  long loud = 0;
-  for (std::size_t i = 0; i + 1 < sound.size(); i += 2) {
-    const std::int16_t v = static_cast<std::int16_t>(sound[i] | sound[i + 1] << 8);
-    loud += v > 1000 || v < -1000;
-  }
-  EXPECT_GT(loud, 44100) << "the output holds no music";
+  // The track itself, not only the video's sound (the same song from its verse on, mixed into the
+  // same output): the first 10 s of output hold the track started at one moment, far better than
+  // started at any other (matched on their changes from sample to sample). The video's sound,
+  // further along in a song whose verse repeats after 8 s, would match the track started a moment
+  // later once the video has played 8 s: the first 10 s come before that.
+  const auto track = std::find_if(files.begin(), files.end(), [](const std::string& f) { return f.ends_with("mp3"); });
+  ASSERT_NE(track, files.end());
+  const test_support::Pcm song = test_support::decodeToPcm(folder_.tmp() + "/" + *track);
+  ASSERT_EQ(song.frequency, 44100);
+  ASSERT_EQ(song.channels, 2);
+  constexpr std::size_t kRate = 44100, kFrameBytes = 4;  // the output: 16-bit stereo at 44100 Hz
+  ASSERT_TRUE(eventually([&] { return fs::file_size(output()) >= 10 * kRate * kFrameBytes; }, 20s))
+      << "the output holds less than 10 s";
+  const std::vector<double> out =
+      program_sound::changes(program_sound::mono(test_support::readSamples(output()), 2, 0, 10 * kRate));
+  const program_sound::Peak peak = program_sound::peakOf(
+      program_sound::matchAtEachStart(out, program_sound::changes(program_sound::mono(song.samples, 2)), 6 * kRate),
+      kRate / 20);
+  std::cout << "the track started " << static_cast<double>(peak.offset) / kRate << " s into the output, match "
+            << peak.match << ", elsewhere " << peak.elsewhere << "\n";
+  EXPECT_GT(peak.match, 0.4) << "the output does not hold the track";
+  EXPECT_LT(peak.elsewhere, peak.match / 3)
+      << "no clear match: " << peak.match << " for the track started " << peak.offset << " frames into the output, and "
+      << peak.elsewhere << " for a start at " << peak.elsewhereOffset << " frames";
 
   // SIGTERM closes it the orderly way: status 143, every temporary file gone.
   kill(pid_, SIGTERM);
@@ -154,6 +273,14 @@ const Swatch kSwatches[] = {
     {"TagDelayLabel", 586, 556, kSky},         {"TagDelayEdit", 744, 554, kAqua},
     {"window", 300, 400, kFace},               {"window", 20, 580, kFace},
 };
+// Buttons at 4 in from their bottom-left corner (left of the centred caption, below the lighter
+// top of the face), the source panel at its corners beside the radio buttons: the system button
+// face.
+const Swatch kButtonFaces[] = {
+    {"LoadAviButton", 474, 350, {}},     {"LoadJpgButton", 474, 375, {}},      {"LoadMp3Button", 574, 540, {}},
+    {"RestartAudioButton", 684, 540, {}}, {"StopAudioButton", 749, 540, {}},   {"SourcePanel", 578, 378, {}},
+    {"SourcePanel", 800, 350, {}},
+};
 
 TEST_F(WholeProgramTest, TheHideKeyShowsTheControlWindowWithItsLayoutAndHidesItAgain) {
   ASSERT_NO_FATAL_FAILURE(start());
@@ -165,6 +292,17 @@ TEST_F(WholeProgramTest, TheHideKeyShowsTheControlWindowWithItsLayoutAndHidesItA
     EXPECT_EQ(c, s.colour) << s.name << " at " << s.x << ", " << s.y << " shows (" << c.r << ", " << c.g << ", " << c.b
                            << ")";
   }
+  const platform::Color face = platform::resolveColor(platform::SystemColor(15));
+  const Rgb buttonFace{platform::RedOf(face), platform::GreenOf(face), platform::BlueOf(face)};
+  for (const Swatch& s : kButtonFaces) {
+    const Rgb c = at(shot, screenX(s.x), screenY(s.y));
+    EXPECT_EQ(c, buttonFace) << s.name << " at " << s.x << ", " << s.y << " shows (" << c.r << ", " << c.g << ", "
+                             << c.b << ")";
+  }
+  // Fully opaque: no opacity left on the window, or the whole of it.
+  const std::string opacity = property(control_, "_NET_WM_WINDOW_OPACITY");
+  EXPECT_TRUE(opacity.find("not found") != std::string::npos || opacity.find("= 4294967295\n") != std::string::npos)
+      << opacity;
   // The preview shows the video (through the buffer window's copies).
   long video = 0;
   for (int y = 15; y < 215; y += 4)
@@ -287,11 +425,29 @@ TEST_F(WholeProgramTest, TheSourceButtonsAndTheJpegLoaderFillThePreview) {
   auto barGreen = [](const Rgb& c) { return c.g > c.r + 80 && c.g > c.b + 80; };
   auto loadedGreen = [](const Rgb& c) { return std::abs(c.r - 30) < 20 && std::abs(c.g - 200) < 20 && std::abs(c.b - 60) < 20; };
 
+  // The frames copy the preview to the display (the lower part of the small display: the tag
+  // labels lie above it): a source shown in the preview comes there too.
+  const Geometry display = geometry(display_);
+  long onDisplay = 0;
+  auto reachesDisplay = [&](const std::function<bool(const Rgb&)>& kind, long least) {
+    return eventually(
+        [&] {
+          const Shot shot = screenshot(display);
+          onDisplay = 0;
+          for (int y = 120; y < shot.height; y += 3)
+            for (int x = 0; x < shot.width; x += 3) onDisplay += kind(at(shot, x, y));
+          return onDisplay > least;
+        },
+        10s);
+  };
+
   EXPECT_TRUE(eventually([&] { return share(videoColoured) > 0.5; }, 10s)) << "the video is not in the preview";
   click(screenX(585 + 8), screenY(355 + 10));  // "картинка"
   EXPECT_TRUE(eventually([&] { return share(grey) > 0.8; }, 10s)) << "the photograph is not in the preview";
+  EXPECT_TRUE(reachesDisplay(grey, 2000)) << "the photograph does not reach the display (" << onDisplay << ")";
   click(screenX(730 + 8), screenY(355 + 10));  // "Камера"
   EXPECT_TRUE(eventually([&] { return share(barGreen) > 0.05; }, 10s)) << "the test pattern is not in the preview";
+  EXPECT_TRUE(reachesDisplay(barGreen, 200)) << "the test pattern does not reach the display (" << onDisplay << ")";
   click(screenX(665 + 8), screenY(355 + 10));  // "видео"
   EXPECT_TRUE(eventually([&] { return share(videoColoured) > 0.5; }, 10s)) << "the video did not come back";
 
@@ -303,26 +459,20 @@ TEST_F(WholeProgramTest, TheSourceButtonsAndTheJpegLoaderFillThePreview) {
   sh("xdotool windowfocus --sync " + std::to_string(*dialog) + " type --delay 20 '" + jpeg + "'");
   sh("xdotool key Return");
   EXPECT_TRUE(eventually([&] { return share(loadedGreen) > 0.9; }, 10s)) << "the chosen picture is not in the preview";
-  // And through the frames in the display.
-  const Geometry display = geometry(display_);
-  EXPECT_TRUE(eventually(
-      [&] {
-        const Shot shot = screenshot(display);
-        long n = 0;
-        for (int y = 120; y < shot.height; y += 3)
-          for (int x = 0; x < shot.width; x += 3) n += loadedGreen(at(shot, x, y));
-        return n > 1000;
-      },
-      10s))
-      << "the chosen picture does not reach the display";
+  EXPECT_TRUE(reachesDisplay(loadedGreen, 1000)) << "the chosen picture does not reach the display (" << onDisplay
+                                                 << ")";
 }
 
-// A song chosen with "загрузка mp3" plays, and the two labels slide its title and artist across
-// the display. Their text cannot be read from outside, but its length can: the labels are drawn
-// in a fixed-width font on a black box as wide as the text, and the song's short title and long
-// artist are far from the built-in track's.
+// A song chosen with "загрузка mp3" plays instead of the built-in track, and the two labels slide
+// its title and artist across the display. Their text cannot be read from outside, but its length
+// can: the labels are drawn in a fixed-width font on a black box as wide as the text, and the
+// song's short title and long artist are far from the built-in track's.
 TEST_F(WholeProgramTest, AChosenSongsTitleAndArtistComeOnTheDisplay) {
-  std::vector<std::uint8_t> song = readBytes(std::string(MIRELVAXTO_MEDIA_DIR) + "/stream0.mp3");
+  // The song: a tone no note of the built-in track holds, so that it can be told apart in the output.
+  constexpr double kToneHz = 1000;
+  const std::string path = folder_.path() + "/tagged song.mp3";
+  ASSERT_TRUE(program_sound::writeToneMp3(path, kToneHz, 0.4, 40));
+  std::vector<std::uint8_t> song = readBytes(path);
   ASSERT_FALSE(song.empty());
   std::vector<std::uint8_t> tag(128, 0);
   auto put = [&](std::size_t at, const std::string& text) { std::copy(text.begin(), text.end(), tag.begin() + at); };
@@ -331,8 +481,16 @@ TEST_F(WholeProgramTest, AChosenSongsTitleAndArtistComeOnTheDisplay) {
   put(33, "Test artist with a long name");  // artist
   tag[127] = 13;
   song.insert(song.end(), tag.begin(), tag.end());
-  const std::string path = folder_.path() + "/tagged song.mp3";
   ASSERT_TRUE(test_support::writeFile(path, song));
+  const test_support::Pcm tone = test_support::decodeToPcm(path);
+  ASSERT_EQ(tone.frequency, 44100);
+  constexpr std::size_t kRate = 44100, kPiece = 3 * kRate;
+  const double toneLevel = program_sound::toneLevel(program_sound::mono(tone.samples, tone.channels, kRate, kPiece),
+                                                    kToneHz, kRate);
+  ASSERT_GT(toneLevel, 10000) << "the song holds no tone";
+  const test_support::Pcm builtIn = test_support::decodeToPcm(std::string(MIRELVAXTO_MEDIA_DIR) + "/stream0.mp3");
+  ASSERT_EQ(builtIn.channels, 2);
+  auto outputFrames = [&] { return static_cast<std::size_t>(fs::file_size(output()) / 4); };  // 16-bit stereo
 
   ASSERT_NO_FATAL_FAILURE(start());
   const auto started = Clock::now();
@@ -346,8 +504,10 @@ TEST_F(WholeProgramTest, AChosenSongsTitleAndArtistComeOnTheDisplay) {
   const auto dialog = waitForWindow(pid_, "Open Dialog");
   ASSERT_TRUE(dialog) << "no file dialog";
   sh("xdotool windowfocus --sync " + std::to_string(*dialog) + " type --delay 20 '" + path + "'");
+  const std::size_t beforeChoice = outputFrames();
   sh("xdotool key Return");
   ASSERT_TRUE(eventually([&] { return windowsNamed(pid_, "Open Dialog").empty(); }, 10s));
+  const std::size_t afterChoice = outputFrames();
   // The control window hidden again (and with it the video buffer window, which lies over the
   // labels' corner), and the display full-screen again, where the labels have room.
   ASSERT_TRUE(toggleControlWindow(false));
@@ -375,6 +535,41 @@ TEST_F(WholeProgramTest, AChosenSongsTitleAndArtistComeOnTheDisplay) {
       },
       15s);
   EXPECT_TRUE(shown) << "label boxes " << title << " and " << artist << " pixels wide";
+
+  // The output: before the choice the built-in track and no tone; after it the song's tone at the
+  // song's level, and the built-in track no longer where it was. Where that is: the track's start
+  // in the output, found in its first 10 s as the start test finds it, give or take 50 ms. Only
+  // there: the video's sound (the same song further along, its beats and bars recurring) goes on
+  // playing and matches the track a little at many other starts.
+  ASSERT_TRUE(eventually([&] { return outputFrames() >= afterChoice + kRate / 2 + kPiece; }, 10s));
+  const std::vector<double> out = program_sound::mono(test_support::readSamples(output()), 2);
+  const std::vector<double> outChanges = program_sound::changes(out);
+  const std::vector<double> trackChanges = program_sound::changes(program_sound::mono(builtIn.samples, 2));
+  ASSERT_GE(out.size(), 10 * kRate);
+  const program_sound::Peak trackStart = program_sound::peakOf(
+      program_sound::matchAtEachStart(std::vector<double>(outChanges.begin(), outChanges.begin() + 10 * kRate),
+                                      trackChanges, 6 * kRate),
+      kRate / 20);
+  ASSERT_GT(trackStart.match, 0.4) << "the built-in track did not play";
+  ASSERT_GE(beforeChoice, kPiece);
+  const std::size_t before = beforeChoice - kPiece, after = afterChoice + kRate / 2;
+  const double trackBefore =
+      program_sound::matchNear(outChanges, trackChanges, before, kPiece, trackStart.offset, kRate / 20);
+  const double trackAfter =
+      program_sound::matchNear(outChanges, trackChanges, after, kPiece, trackStart.offset, kRate / 20);
+  auto piece = [&](std::size_t from) {
+    return std::vector<double>(out.begin() + static_cast<std::ptrdiff_t>(from),
+                               out.begin() + static_cast<std::ptrdiff_t>(from + kPiece));
+  };
+  const double toneBefore = program_sound::toneLevel(piece(before), kToneHz, kRate);
+  const double toneAfter = program_sound::toneLevel(piece(after), kToneHz, kRate);
+  std::cout << "track match " << trackBefore << " before the choice, " << trackAfter << " after; tone " << toneBefore
+            << " before, " << toneAfter << " after, " << toneLevel << " in the song\n";
+  EXPECT_GT(trackBefore, 0.4) << "the built-in track did not play before the choice";
+  EXPECT_LT(toneBefore, toneLevel / 10);
+  EXPECT_GT(toneAfter, toneLevel * 0.7) << "the chosen song does not play";
+  EXPECT_LT(toneAfter, toneLevel * 1.15) << "the chosen song plays louder than it is";
+  EXPECT_LT(trackAfter, 0.1) << "the built-in track still plays";
 }
 
 }  // namespace
