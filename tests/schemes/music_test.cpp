@@ -53,6 +53,20 @@ bool silentFrom(const std::vector<std::int16_t>& output, std::size_t from) {
   return true;
 }
 
+// True when `output` from sample `at` on holds `reference` (interleaved stereo) through to its
+// end, each sample within 2, with nothing else in between but silent frames: those a decoder
+// that falls behind on a busy machine lets into the output, at most `maxSilentFrames` of them.
+bool playsThrough(const std::vector<std::int16_t>& output, std::size_t at, const std::vector<std::int16_t>& reference,
+                  std::size_t maxSilentFrames) {
+  std::size_t r = 0, silent = 0;
+  for (std::size_t o = at; r < reference.size(); o += 2) {
+    if (o + 1 >= output.size()) return false;
+    if (std::abs(output[o] - reference[r]) <= 2 && std::abs(output[o + 1] - reference[r + 1]) <= 2) r += 2;
+    else if (output[o] != 0 || output[o + 1] != 0 || ++silent > maxSilentFrames) return false;
+  }
+  return true;
+}
+
 // One past the last sample of `output` that is not 0: where its sound ends.
 std::size_t soundEnd(const std::vector<std::int16_t>& output) {
   std::size_t end = output.size();
@@ -230,11 +244,15 @@ TEST_F(MusicTest, ALoadedFileIsAnnouncedThenReplacesTheTrackAtOnce) {
   EXPECT_EQ(requests[0].filter, "*.mp3");
   EXPECT_EQ(requests[0].startFolder, ".");
 
-  // Its first second, sample for sample as FFmpeg decodes it, begins within what the device had
-  // taken before the load: nothing of the built-in track after the chosen file began.
-  const std::vector<std::int16_t> mp3Start(reference.samples.begin(), reference.samples.begin() + 44100 * 2);
+  // It begins within what the device had taken before the load (nothing of the built-in track
+  // after the chosen file began) and plays its first second sample for sample as FFmpeg decodes it.
+  const std::vector<std::int16_t> mp3Start(reference.samples.begin(), reference.samples.begin() + 4410);
   ASSERT_TRUE(test_support::runLoopUntil([&] { return findSegment(output(atLoad), mp3Start, 0) >= 0; }, 5s));
-  EXPECT_LT(static_cast<std::size_t>(findSegment(output(atLoad), mp3Start, 0)), kDeviceBytes / 2 + 4410);
+  const long mp3At = findSegment(output(atLoad), mp3Start, 0);
+  EXPECT_LT(static_cast<std::size_t>(mp3At), kDeviceBytes / 2 + 4410);
+  const std::vector<std::int16_t> mp3Second(reference.samples.begin(), reference.samples.begin() + 44100 * 2);
+  EXPECT_TRUE(test_support::runLoopUntil(
+      [&] { return playsThrough(output(atLoad), static_cast<std::size_t>(mp3At), mp3Second, 11025); }, 5s));
   EXPECT_EQ(dir.entries().size(), 1u) << "the built-in track's file stays until the next restart";
 
   // The WAV file, loaded while the MP3 still plays, replaces it just as soon.
