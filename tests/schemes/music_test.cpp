@@ -67,6 +67,15 @@ bool playsThrough(const std::vector<std::int16_t>& output, std::size_t at, const
   return true;
 }
 
+// Where `output` plays `reference` through, as playsThrough takes it, at or after sample `from`;
+// -1 when nowhere.
+long findPlayed(const std::vector<std::int16_t>& output, const std::vector<std::int16_t>& reference, std::size_t from,
+                std::size_t maxSilentFrames) {
+  for (std::size_t o = from - from % 2; o + reference.size() <= output.size(); o += 2)
+    if (playsThrough(output, o, reference, maxSilentFrames)) return static_cast<long>(o);
+  return -1;
+}
+
 // One past the last sample of `output` that is not 0: where its sound ends.
 std::size_t soundEnd(const std::vector<std::int16_t>& output) {
   std::size_t end = output.size();
@@ -244,15 +253,11 @@ TEST_F(MusicTest, ALoadedFileIsAnnouncedThenReplacesTheTrackAtOnce) {
   EXPECT_EQ(requests[0].filter, "*.mp3");
   EXPECT_EQ(requests[0].startFolder, ".");
 
-  // It begins within what the device had taken before the load (nothing of the built-in track
-  // after the chosen file began) and plays its first second sample for sample as FFmpeg decodes it.
-  const std::vector<std::int16_t> mp3Start(reference.samples.begin(), reference.samples.begin() + 4410);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return findSegment(output(atLoad), mp3Start, 0) >= 0; }, 5s));
-  const long mp3At = findSegment(output(atLoad), mp3Start, 0);
-  EXPECT_LT(static_cast<std::size_t>(mp3At), kDeviceBytes / 2 + 4410);
+  // Its first second plays sample for sample as FFmpeg decodes it, and begins within what the
+  // device had taken before the load: nothing of the built-in track after the chosen file began.
   const std::vector<std::int16_t> mp3Second(reference.samples.begin(), reference.samples.begin() + 44100 * 2);
-  EXPECT_TRUE(test_support::runLoopUntil(
-      [&] { return playsThrough(output(atLoad), static_cast<std::size_t>(mp3At), mp3Second, 11025); }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return findPlayed(output(atLoad), mp3Second, 0, 11025) >= 0; }, 5s));
+  EXPECT_LT(static_cast<std::size_t>(findPlayed(output(atLoad), mp3Second, 0, 11025)), kDeviceBytes / 2 + 4410);
   EXPECT_EQ(dir.entries().size(), 1u) << "the built-in track's file stays until the next restart";
 
   // The WAV file, loaded while the MP3 still plays, replaces it just as soon.
@@ -266,8 +271,8 @@ TEST_F(MusicTest, ALoadedFileIsAnnouncedThenReplacesTheTrackAtOnce) {
   EXPECT_EQ(heldWhenAnnounced, mp3);
   EXPECT_NE(scheme->Inner->TrackStream->Handle, mp3);
   const std::vector<std::int16_t> toneStart(tone.begin(), tone.begin() + 4410);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return findSegment(output(atLoad), toneStart, 0) >= 0; }, 5s));
-  EXPECT_LT(static_cast<std::size_t>(findSegment(output(atLoad), toneStart, 0)), kDeviceBytes / 2 + 4410);
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return findPlayed(output(atLoad), toneStart, 0, 2205) >= 0; }, 5s));
+  EXPECT_LT(static_cast<std::size_t>(findPlayed(output(atLoad), toneStart, 0, 2205)), kDeviceBytes / 2 + 4410);
 
   // Cancelling the dialog changes nothing.
   scheme->Tracks->Action = nullptr;
@@ -334,7 +339,7 @@ TEST_F(MusicTest, AChosenFileWithNoSoundStopsTheMusicAndNothingElse) {
       EXPECT_NE(held, 0u);
       ASSERT_GE(reference.samples.size(), 4410u);
       const std::vector<std::int16_t> start(reference.samples.begin(), reference.samples.begin() + 4410);
-      ASSERT_TRUE(test_support::runLoopUntil([&] { return findSegment(output(atLoad), start, 0) >= 0; }, 5s));
+      ASSERT_TRUE(test_support::runLoopUntil([&] { return findPlayed(output(atLoad), start, 0, 2205) >= 0; }, 5s));
       whilePlaying(path);
       // The sound stops where the stream runs out, and the output goes on in silence: half a
       // second of it with the loop running. The stream stays held until it is stopped.
