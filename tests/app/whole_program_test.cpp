@@ -43,6 +43,17 @@ std::vector<Rgb> commonOpaqueColours(const std::string& path, std::size_t count)
   return out;
 }
 
+// How long the start may take, from the display window's appearance to the video mosaic with the
+// moving pictures over it: 3 s. Most of it is the program's own two 1 s timers (the track and the
+// video open, then the video starts over and its frames reach the preview); the rest is work,
+// which the AddressSanitizer build does at about half the speed: 2.6 s to 3.5 s on a loaded
+// 2-core machine, where the plain build takes 2.4 s to 2.9 s. That build gets a second more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kStartSeconds = 4.0;
+#else
+constexpr double kStartSeconds = 3.0;
+#endif
+
 class WholeProgramTest : public RunningProgram {
  protected:
   // Watches the screen closely over an X connection of the test's own, for timing the start: it
@@ -172,8 +183,8 @@ TEST_F(WholeProgramTest, StartsWithTheVideoMosaicTheMovingPicturesAndItsFiles) {
   ASSERT_TRUE(started) << tiles << " of 36 cells hold a tile of the video; pixels of the moving pictures: "
                        << pictures[0] << " and " << pictures[1];
   std::cout << "the video mosaic and the moving pictures came " << took.count() << " s after the display window\n";
-  EXPECT_LE(took.count(), 3.0) << "the video mosaic and the moving pictures came " << took.count()
-                               << " s after the display window appeared";
+  EXPECT_LE(took.count(), kStartSeconds) << "the video mosaic and the moving pictures came " << took.count()
+                                         << " s after the display window appeared";
 
   const auto display = waitForWindow(pid_, kDisplayCaption);
   ASSERT_TRUE(display) << "no display window";
