@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "tests/support/audio_pcm.h"
-#include "tests/support/media_encoding.h"
 
 namespace program_sound {
 
@@ -144,53 +143,15 @@ inline double toneLevel(const std::vector<double>& samples, double hz, int rate)
   return samples.empty() ? 0.0 : 2 * std::abs(sum) / static_cast<double>(samples.size());
 }
 
-// Writes an MP3 file (LAME through FFmpeg, 44100 Hz stereo, no tag) of a sine of `hz` at
+// Writes an MP3 file (44100 Hz stereo, through the tests' MP3 writer) of a sine of `hz` at
 // `amplitude` (of full scale) on both channels; true on success.
 inline bool writeToneMp3(const std::string& path, double hz, double amplitude, double seconds) {
-  test_support::EncodingOwners o;
-  const AVCodec* lame = avcodec_find_encoder_by_name("libmp3lame");
-  if (!lame || avformat_alloc_output_context2(&o.out, nullptr, "mp3", path.c_str()) < 0) return false;
-  AVStream* stream = avformat_new_stream(o.out, nullptr);
-  o.audio = avcodec_alloc_context3(lame);
-  if (!stream || !o.audio) return false;
-  o.audio->sample_rate = 44100;
-  o.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
-  av_channel_layout_default(&o.audio->ch_layout, 2);
-  o.audio->bit_rate = 192000;
-  o.audio->time_base = AVRational{1, 44100};
-  if (avcodec_open2(o.audio, lame, nullptr) < 0) return false;
-  if (avcodec_parameters_from_context(stream->codecpar, o.audio) < 0) return false;
-  stream->time_base = o.audio->time_base;
-  if (avio_open(&o.out->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return false;
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "id3v2_version", "0", 0);  // the ID3v1 tag a test appends is the file's only tag
-  av_dict_set(&options, "write_xing", "0", 0);
-  const int header = avformat_write_header(o.out, &options);
-  av_dict_free(&options);
-  if (header < 0) return false;
-
-  o.frame = av_frame_alloc();
-  o.packet = av_packet_alloc();
-  if (!o.frame || !o.packet) return false;
-  const long total = std::lround(seconds * 44100);
-  for (long at = 0; at < total; at += o.audio->frame_size) {
-    av_frame_unref(o.frame);
-    o.frame->format = AV_SAMPLE_FMT_FLTP;
-    o.frame->sample_rate = 44100;
-    o.frame->nb_samples = static_cast<int>(std::min<long>(o.audio->frame_size, total - at));
-    if (av_channel_layout_copy(&o.frame->ch_layout, &o.audio->ch_layout) < 0) return false;
-    if (av_frame_get_buffer(o.frame, 0) < 0) return false;
-    for (int i = 0; i < o.frame->nb_samples; ++i) {
-      const auto value =
-          static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(at + i) / 44100.0));
-      reinterpret_cast<float*>(o.frame->data[0])[i] = value;
-      reinterpret_cast<float*>(o.frame->data[1])[i] = value;
-    }
-    o.frame->pts = at;
-    if (!test_support::encodeAndWrite(o.out, o.audio, stream, o.frame, o.packet)) return false;
-  }
-  if (!test_support::encodeAndWrite(o.out, o.audio, stream, nullptr, o.packet)) return false;
-  return av_write_trailer(o.out) >= 0;
+  const std::size_t frames = static_cast<std::size_t>(std::lround(seconds * 44100));
+  std::vector<std::int16_t> samples(2 * frames);
+  for (std::size_t i = 0; i < frames; ++i)
+    samples[2 * i] = samples[2 * i + 1] = static_cast<std::int16_t>(
+        std::lround(32767 * amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / 44100.0)));
+  return test_support::writeMp3(path, 44100, 2, samples);
 }
 
 }  // namespace program_sound
