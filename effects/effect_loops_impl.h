@@ -319,20 +319,28 @@ void compressBgr32(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
   for (; i < n; ++i) store32(out + 3 * i, load32(in + 4 * i));
 }
 
+#if MIREL_VECTOR_BYTES >= 32
+// Eight 3-byte pixels (32 bytes read, 24 used) as 4-byte ones with a fourth byte of 0: each 12-byte
+// group moved into a 16-byte half of its own, then spread.
+inline __m256i spreadEight(const std::uint8_t* in) {
+  const __m256i split = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
+  const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                          0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  return _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, split), spread);
+}
+#endif
+
+// The colour of one 3-byte pixel, B | G << 8 | R << 16.
+inline std::uint32_t colourOf(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16); }
+
 void expandBgr24(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
   std::size_t i = 0;
   // The loops read more bytes than they use, so the last pixels go one by one.
 #if MIREL_VECTOR_BYTES >= 32
-  // Eight pixels: each 12-byte group moved into a 16-byte half of its own, then spread.
-  const __m256i split = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
-  const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
-                                          0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  for (; 3 * i + 32 <= 3 * n; i += 8) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 3 * i));
-    const __m256i pixels = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, split), spread);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_or_si256(pixels, opaque));
-  }
+  for (; 3 * i + 32 <= 3 * n; i += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_or_si256(spreadEight(in + 3 * i), opaque));
 #endif
   for (; 3 * i + 8 <= 3 * n; i += 2) {
     std::uint64_t x;
@@ -340,10 +348,7 @@ void expandBgr24(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
     x = spreadTwo(x);
     __builtin_memcpy(out + 4 * i, &x, 8);
   }
-  for (; i < n; ++i) {
-    const std::uint8_t* p = in + 3 * i;
-    store32(out + 4 * i, p[0] | (p[1] << 8) | (p[2] << 16) | 0xFF000000u);
-  }
+  for (; i < n; ++i) store32(out + 4 * i, colourOf(in + 3 * i) | 0xFF000000u);
 }
 
 // The 24-bit pixels keyed straight into 4-byte ones, without widening them first.
@@ -377,15 +382,11 @@ bool keyBgr24(const std::uint8_t* in, std::size_t n, std::uint32_t key, std::uin
 #if MIREL_VECTOR_BYTES >= 32
   // Eight pixels, as expandBgr24 widens them.
   {
-    const __m256i split = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
-    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
-                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i keys = _mm256_set1_epi32(static_cast<int>(key));
     __m256i seen = _mm256_setzero_si256();
     for (; 3 * i + 32 <= 3 * n; i += 8) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 3 * i));
-      const __m256i pixels = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, split), spread);
+      const __m256i pixels = spreadEight(in + 3 * i);
       const __m256i isKey = _mm256_cmpeq_epi32(pixels, keys);
       seen = _mm256_or_si256(seen, isKey);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i),
@@ -395,8 +396,7 @@ bool keyBgr24(const std::uint8_t* in, std::size_t n, std::uint32_t key, std::uin
   }
 #endif
   for (; i < n; ++i) {
-    const std::uint8_t* p = in + 3 * i;
-    const std::uint32_t colour = p[0] | (p[1] << 8) | (p[2] << 16);
+    const std::uint32_t colour = colourOf(in + 3 * i);
     const bool isKey = colour == key;
     any |= isKey;
     store32(out + 4 * i, isKey ? 0u : colour | 0xFF000000u);
