@@ -75,6 +75,10 @@ class RunningProgram : public XvfbFixture {
   // pattern as the camera and TMPDIR in the test's folder.
   void start(const std::vector<std::string>& extraEnv = {}, std::vector<std::uint8_t> input = {}) {
     ASSERT_NO_FATAL_FAILURE(begin(extraEnv, std::move(input)));
+    ASSERT_NO_FATAL_FAILURE(findWindows());
+  }
+  // Waits for the running program's control and display windows and keeps them.
+  void findWindows() {
     const auto control = waitForWindow(pid_, kControlCaption);
     ASSERT_TRUE(control) << "no control window";
     control_ = *control;

@@ -198,12 +198,7 @@ TEST_F(WholeProgramTest, StartsWithTheVideoMosaicTheMovingPicturesAndItsFiles) {
   EXPECT_LE(took.count(), kStartSeconds) << "the video mosaic and the moving pictures came " << took.count()
                                          << " s after the display window appeared";
 
-  const auto display = waitForWindow(pid_, kDisplayCaption);
-  ASSERT_TRUE(display) << "no display window";
-  display_ = *display;
-  const auto control = waitForWindow(pid_, kControlCaption);
-  ASSERT_TRUE(control) << "no control window";
-  control_ = *control;
+  ASSERT_NO_FATAL_FAILURE(findWindows());
   EXPECT_TRUE(windowsNamed(pid_, "Error").empty()) << "a box came up with working audio";
   EXPECT_TRUE(controlTransparent()) << "the control window can be seen at start";
 
