@@ -5,9 +5,10 @@
 #include <span>
 #include <string>
 
-// The program's sound: one output device whose mixer sums every playing stream (clipped to 16
-// bits), streams decoded from files, streams fed with PCM by their owner (a video's sound track),
-// and the recording input delivered block by block. Every call below is made on the main thread
+// The program's sound: one output device whose mixer sums every playing stream in floating point
+// (a limiter lowers the gain where the sum would pass 16-bit full scale; a sum within it passes
+// unchanged, 1 ms late), streams decoded from files, streams fed with PCM by their owner (a
+// video's sound track), and the recording input delivered block by block. Every call below is made on the main thread
 // unless it says otherwise; the callbacks run on the audio threads and must return quickly.
 namespace platform::audio {
 

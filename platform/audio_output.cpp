@@ -9,6 +9,7 @@
 
 #include "platform/audio.h"
 #include "platform/internal/audio_core.h"
+#include "platform/internal/limiter.h"
 
 namespace platform::audio {
 namespace {
@@ -26,8 +27,10 @@ struct Output {
   SDL_AudioDeviceID device = 0;
   std::atomic<int> frequency{0};
   std::array<Stream*, kMaxStreams> mixing{};
-  // The callback's sums, sized before the device opens: the callback never allocates.
-  std::array<std::int32_t, kDeviceFrames * kOutputChannels> sums{};
+  // The callback's sums and the limiter that brings them to 16 bits, sized before the device
+  // opens: the callback never allocates. Floating point holds any sum of 32 streams exactly.
+  std::array<float, kDeviceFrames * kOutputChannels> sums{};
+  Limiter limiter{kDefaultFrequency};
 };
 Output g_output;
 
@@ -41,8 +44,8 @@ void mixCallback(void*, Uint8* bytes, int length) {
   auto* out = reinterpret_cast<std::int16_t*>(bytes);
   const std::size_t samples = std::min(static_cast<std::size_t>(length) / sizeof(std::int16_t),
                                        g_output.sums.size());
-  std::int32_t* sums = g_output.sums.data();
-  std::fill_n(sums, samples, 0);
+  float* sums = g_output.sums.data();
+  std::fill_n(sums, samples, 0.0f);
   bool ended = false;
   for (Stream* stream : g_output.mixing) {
     if (!stream || !stream->playing.load(std::memory_order_acquire)) continue;
@@ -55,7 +58,7 @@ void mixCallback(void*, Uint8* bytes, int length) {
     });
     if (lastWritten && stream->ring.available() == 0 && !stream->endReached.exchange(true)) ended = true;
   }
-  for (std::size_t i = 0; i < samples; ++i) out[i] = static_cast<std::int16_t>(std::clamp(sums[i], -32768, 32767));
+  g_output.limiter.process(sums, out, samples / kOutputChannels);
   std::fill(bytes + samples * sizeof(std::int16_t), bytes + length, 0);
   if (ended) wakeEndSyncs();
 }
@@ -108,6 +111,7 @@ bool openOutput(int device, int frequency) {
   want.channels = kOutputChannels;
   want.samples = kDeviceFrames;
   want.callback = mixCallback;
+  g_output.limiter.reset(frequency);  // no callback runs before the device opens
   // No changes allowed: SDL converts to whatever the device wants, the mixer's format stays ours.
   const SDL_AudioDeviceID id = SDL_OpenAudioDevice(device >= 0 ? name.c_str() : nullptr, 0, &want, nullptr, 0);
   if (id == 0) {

@@ -1,21 +1,26 @@
 // The audio module's threads at work: the ring between a producer and the output callback, the
-// mixer draining decoders and pushers through SDL's disk driver (the output lands in a file), end
-// syncs, and recording blocks read from a file and delivered on the capture thread.
+// mixer draining decoders and pushers through SDL's disk driver (the output lands in a file) and
+// limiting their sum, end syncs, and recording blocks read from a file and delivered on the
+// capture thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <numbers>
 #include <random>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/audio.h"
 #include "platform/internal/audio_ring.h"
+#include "platform/internal/limiter.h"
 #include "platform/resources.h"
 #include "resources/embedded.h"
 #include "tests/support/audio_pcm.h"
@@ -180,13 +185,23 @@ TEST_F(AudioOutputTest, FreeingAStreamSilencesItAtOnce) {
   EXPECT_TRUE(std::all_of(all.begin() + quiet / 2, all.end(), [](std::int16_t v) { return v == 0; }));
 }
 
-TEST_F(AudioOutputTest, TwoStreamsAreSummedAndClipped) {
-  constexpr std::size_t kPart = 11025;  // a quarter of a second each
-  std::vector<std::int16_t> a = constantFrames(kPart, 20000, -20000);
-  std::vector<std::int16_t> b = constantFrames(kPart, 20000, -20000);
-  for (auto [x, y] : {std::pair<std::int16_t, std::int16_t>{10000, -3000}, {-20000, 20000}}) {
-    const auto pa = constantFrames(kPart, x, x);
-    const auto pb = constantFrames(kPart, y, y);
+TEST_F(AudioOutputTest, TwoStreamsPastFullScaleAreLimitedAndWithinItSummedExactly) {
+  // A quarter of a second whose sum passes full scale (the same 441 Hz wave in both streams, the
+  // right channel its negative), a second and a half within it (10000 - 3000), and a quarter of
+  // opposite values that cancel.
+  constexpr std::size_t kLoud = 11025;
+  constexpr std::size_t kWithin = 66150;
+  constexpr std::size_t kCancelling = 11025;
+  constexpr double kLoudAmplitude = 24000;
+  std::vector<std::int16_t> a, b;
+  for (std::size_t i = 0; i < kLoud; ++i) {
+    const auto v = static_cast<std::int16_t>(std::lround(kLoudAmplitude * std::cos(2 * std::numbers::pi * i / 100)));
+    for (auto* s : {&a, &b}) s->insert(s->end(), {v, static_cast<std::int16_t>(-v)});
+  }
+  for (auto [x, y, frames] : {std::tuple<std::int16_t, std::int16_t, std::size_t>{10000, -3000, kWithin},
+                              {-20000, 20000, kCancelling}}) {
+    const auto pa = constantFrames(frames, x, x);
+    const auto pb = constantFrames(frames, y, y);
     a.insert(a.end(), pa.begin(), pa.end());
     b.insert(b.end(), pb.begin(), pb.end());
   }
@@ -211,15 +226,38 @@ TEST_F(AudioOutputTest, TwoStreamsAreSummedAndClipped) {
   std::this_thread::sleep_for(100ms);
   audio::shutdown();
 
-  std::vector<std::int16_t> expected = constantFrames(kPart, 32767, -32768);  // clipped both ways
-  const auto mid = constantFrames(kPart, 7000, 7000);
-  const auto last = constantFrames(kPart, 0, 0);  // opposite values cancel
-  expected.insert(expected.end(), mid.begin(), mid.end());
+  // The sound runs from the loud quarter's first frame to the last frame within full scale; the
+  // cancelling quarter follows as silence, so the output is no shorter than the files.
   const std::vector<std::int16_t> out = trimmed(test_support::readSamples(disk_.output()));
-  EXPECT_EQ(out, expected);
-  // The cancelling quarter follows as silence: the output is no longer than the files.
-  const std::vector<std::int16_t> all = test_support::readSamples(disk_.output());
-  EXPECT_GE(all.size(), expected.size() + last.size());
+  ASSERT_EQ(out.size(), 2 * (kLoud + kWithin));
+  EXPECT_GE(test_support::readSamples(disk_.output()).size(), a.size());
+
+  // The loud quarter: below full scale with its peaks close to the limiter's ceiling, each sample
+  // the sum at one gain that barely moves from peak to peak (the wave's shape, not flat tops).
+  const double ceiling = audio::Limiter::kCeiling;
+  const double gain = ceiling / (2 * kLoudAmplitude);
+  std::int16_t loudest = 0;
+  for (std::size_t i = 0; i < 2 * kLoud; ++i) {
+    const int sum = a[i] + b[i];
+    ASSERT_LT(std::abs(out[i]), 32767) << "sample " << i;
+    loudest = std::max<std::int16_t>(loudest, static_cast<std::int16_t>(std::abs(out[i])));
+    if (std::abs(sum) >= kLoudAmplitude) {
+      ASSERT_GE(out[i] / static_cast<double>(sum), gain - 1 / kLoudAmplitude) << "sample " << i;
+      ASSERT_LE(out[i] / static_cast<double>(sum), gain * 1.02) << "sample " << i;
+    }
+  }
+  EXPECT_GE(loudest, ceiling - 2);
+  EXPECT_LE(loudest, ceiling);
+  // Within full scale the gain comes back without a step down, and once released (after about a
+  // second) the samples are the exact sum.
+  for (std::size_t i = 2 * kLoud; i < out.size(); ++i) {
+    ASSERT_LE(out[i], 7000) << "sample " << i;
+    if (i >= 2 * kLoud + 2) {
+      ASSERT_GE(out[i], out[i - 2]) << "sample " << i;
+    }
+  }
+  const std::size_t released = 2 * (kLoud + 55125);  // 1.25 s into the quiet part
+  EXPECT_TRUE(std::all_of(out.begin() + released, out.end(), [](std::int16_t v) { return v == 7000; }));
 }
 
 TEST_F(AudioOutputTest, EndSyncFiresOnceAfterTheLastFrameAndAgainAfterARestart) {
