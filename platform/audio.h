@@ -70,7 +70,8 @@ void freeStream(StreamId stream);
 
 // --- Recording -----------------------------------------------------------------------------------
 // Opens a recording device: 0 is the first capture device, or the one whose name contains the
-// text of MIRELVAXTO_RECORDING_DEVICE when that is set. False with lastError() set on failure.
+// text of MIRELVAXTO_RECORDING_DEVICE when that is set (monitors of the outputs included, e.g.
+// "Monitor"). False with lastError() set on failure.
 bool openRecording(int device);
 
 // Gets each block of captured samples (16-bit signed little-endian, `channels` interleaved) on

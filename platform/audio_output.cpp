@@ -91,7 +91,7 @@ bool openOutput(int device, int frequency) {
     setLastError(kErrorUnknown);
     return false;
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (!startAudioSubsystem()) {
     setLastError(kErrorDriver);
     return false;
   }

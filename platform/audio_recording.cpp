@@ -51,12 +51,18 @@ bool openDevice(int frequency, int channels) {
   return true;
 }
 
+// The part of a capture device's name that MIRELVAXTO_RECORDING_DEVICE asks for; null when it is
+// unset or empty.
+const char* wantedDeviceName() {
+  const char* wanted = std::getenv("MIRELVAXTO_RECORDING_DEVICE");
+  return wanted && *wanted ? wanted : nullptr;
+}
+
 // The device to open: the first whose name holds MIRELVAXTO_RECORDING_DEVICE when that is set,
 // else the one with the given index (-1: the default). False when there is none.
 bool chooseDevice(int device) {
   const int count = SDL_GetNumAudioDevices(1);
-  const char* wanted = std::getenv("MIRELVAXTO_RECORDING_DEVICE");
-  if (wanted && *wanted) {
+  if (const char* wanted = wantedDeviceName()) {
     for (int i = 0; i < count; ++i) {
       const char* name = SDL_GetAudioDeviceName(i, 1);
       if (name && std::string(name).find(wanted) != std::string::npos) {
@@ -78,12 +84,20 @@ bool chooseDevice(int device) {
 
 }  // namespace
 
+bool startAudioSubsystem() {
+  // A device chosen by name may be a monitor ("Monitor of Built-in Audio"): the frames can follow
+  // whatever the machine plays. Otherwise the hint is as the environment has it.
+  if (wantedDeviceName()) SDL_SetHint(SDL_HINT_AUDIO_INCLUDE_MONITORS, "1");
+  else SDL_ResetHint(SDL_HINT_AUDIO_INCLUDE_MONITORS);
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
 bool openRecording(int device) {
   if (g_recording.device) {
     setLastError(kErrorAlready);
     return false;
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (!startAudioSubsystem()) {
     setLastError(kErrorDriver);
     return false;
   }

@@ -75,4 +75,10 @@ void rearmSyncs(StreamId stream);
 // Recording (audio_recording.cpp): closed by shutdown().
 void closeRecording();
 
+// Starts SDL's audio subsystem, as every opening of a device does first (each success is matched by
+// an SDL_QuitSubSystem). SDL lists the capture devices at that moment; while
+// MIRELVAXTO_RECORDING_DEVICE chooses one by name, the list includes the monitor sources (what an
+// output plays), which PulseAudio leaves out unless asked. False when no driver starts.
+bool startAudioSubsystem();
+
 }  // namespace platform::audio

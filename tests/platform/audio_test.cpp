@@ -1,5 +1,6 @@
 // The audio module's answers to what goes wrong: drivers and devices that cannot be opened, files
 // that hold no sound or cannot be read as files, and a file that vanishes while it plays.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,6 +121,29 @@ TEST_F(AudioTest, DriversAndDevicesThatCannotOpen) {
   EXPECT_TRUE(audio::openRecording(0)) << audio::lastError();
   EXPECT_FALSE(audio::openRecording(0));
   EXPECT_EQ(audio::lastError(), audio::kErrorAlready);
+}
+
+TEST_F(AudioTest, ADeviceChosenByNameListsMonitorsTooWhicheverOpensFirst) {
+  // SDL lists the devices when the subsystem starts: the output or the recording, whichever opens
+  // first, asks for the monitors while a recording device is chosen by name, and leaves the hint
+  // to the environment otherwise (after a case that set it).
+  const ScopedEnv environment(SDL_HINT_AUDIO_INCLUDE_MONITORS, nullptr);
+  ASSERT_TRUE(test_support::writeFile(disk_.input(), std::vector<std::uint8_t>(4096, 0)));
+  struct Case {
+    const char* chosen;  // MIRELVAXTO_RECORDING_DEVICE, null: unset
+    bool output;         // opened first: the output, else the recording
+    const char* hint;    // the hint after it, null: unset
+  };
+  for (const Case& c : {Case{"Monitor", true, "1"}, Case{nullptr, true, nullptr}, Case{"capture", false, "1"},
+                        Case{"", false, nullptr}, Case{"Monitor", false, "1"}, Case{nullptr, false, nullptr}}) {
+    SCOPED_TRACE(std::string(c.output ? "output, " : "recording, ") + (c.chosen ? c.chosen : "unset"));
+    const ScopedEnv chosen("MIRELVAXTO_RECORDING_DEVICE", c.chosen);
+    if (c.output) EXPECT_TRUE(audio::openOutput(-1, 44100));
+    else audio::openRecording(0);  // fails for "Monitor": the disk driver has no such device
+    const char* hint = SDL_GetHint(SDL_HINT_AUDIO_INCLUDE_MONITORS);
+    EXPECT_STREQ(hint, c.hint);
+    audio::shutdown();
+  }
 }
 
 TEST_F(AudioTest, FilesThatAreNotSoundGiveNoStreamAndNeverHang) {
