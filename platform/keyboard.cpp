@@ -1,8 +1,11 @@
 #include "platform/keyboard.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QWindow>
 #include <QObject>
+#include <QPointer>
 #include <array>
 
 #include "platform/internal/keyboard_qt.h"
@@ -25,10 +28,21 @@ class KeyTracker : public QObject {
       if (vk > 0 && vk < 256) {
         if (t == QEvent::KeyPress) g_states[vk] |= kKeyDown;
         else if (!key->isAutoRepeat()) g_states[vk] &= static_cast<std::uint16_t>(~kKeyDown);
+        // A key held since before a window got the focus (the hide key that has just shown the
+        // control window) repeats into that window: it types nothing there.
+        if (auto* window = qobject_cast<QWindow*>(watched); window && t == QEvent::KeyPress) {
+          QPointer<QWindow>& pressedIn = pressedIn_[static_cast<std::size_t>(vk)];
+          if (!key->isAutoRepeat()) pressedIn = window;
+          else if (pressedIn != window) return true;
+        }
       }
     }
     return QObject::eventFilter(watched, event);
   }
+
+ private:
+  // The window each key was last pressed in.
+  std::array<QPointer<QWindow>, 256> pressedIn_;
 };
 
 KeyTracker* g_tracker = nullptr;
@@ -142,6 +156,12 @@ void installKeyboardTracking() {
   if (!app) return;
   g_tracker = new KeyTracker(app);  // lives as long as the application
   app->installEventFilter(g_tracker);
+  // Keys released while another program has the focus never reach us: with the focus gone from
+  // every window of the program, every key counts as up.
+  if (auto* gui = qobject_cast<QGuiApplication*>(app))
+    QObject::connect(gui, &QGuiApplication::focusWindowChanged, g_tracker, [](QWindow* focus) {
+      if (!focus) resetKeyStates();
+    });
 }
 
 void resetKeyStates() { g_states.fill(0); }

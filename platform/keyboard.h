@@ -7,7 +7,7 @@
 // 0x70-0x87 F1-F24 ... A state is 16 bits with the top bit (0x8000) set while the key is down.
 // The keys of the main keyboard's digit row are the digit keys on every layout (the key of 1 is
 // 0x31 also where it types "&"); keys that need Shift on a US keyboard (! @ # ...) count as the
-// key they are on.
+// key they are on. When no window of the program has the keyboard focus, every key is up.
 namespace platform {
 
 constexpr std::uint16_t kKeyDown = 0x8000;

@@ -2,7 +2,9 @@
 #include <QEnterEvent>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QGuiApplication>
 #include <QTest>
+#include <QWindow>
 
 #include "elements/window/THIButton.h"
 #include "elements/window/THIHintManager.h"
@@ -93,6 +95,65 @@ TEST_F(KeyStateTest, DigitRowKeysCountByTheirPlace) {
   QKeyEvent ampersand(QEvent::KeyPress, Qt::Key_Ampersand, Qt::NoModifier, 10, 0, 0, QStringLiteral("&"));
   QApplication::sendEvent(w, &ampersand);
   EXPECT_EQ(platform::keyState(0x37), 0);
+}
+
+// Keys released while another program has the focus never reach the program: once none of its
+// windows has the focus, every key counts as up.
+TEST_F(KeyStateTest, KeysAreUpOnceNoWindowOfTheProgramHasTheFocus) {
+  w->activateWindow();
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return QGuiApplication::focusWindow() != nullptr; }, 2000ms));
+  QTest::keyPress(w, Qt::Key_1);
+  ASSERT_NE(platform::keyState(0x31) & platform::kKeyDown, 0);
+  // The focus going from one window of the program to another keeps the table.
+  platform::Form other;
+  other.setBounds(200, 0, 100, 100);
+  other.setVisible(true);
+  Q_EMIT qGuiApp->focusWindowChanged(platform::qtWidget(other)->windowHandle());
+  EXPECT_NE(platform::keyState(0x31) & platform::kKeyDown, 0);
+  // The focus gone to another program, as the window system tells it (Qt's offscreen platform has
+  // no other program to give it to).
+  Q_EMIT qGuiApp->focusWindowChanged(nullptr);
+  EXPECT_EQ(platform::keyState(0x31) & platform::kKeyDown, 0);
+}
+
+// A key held down since before a window got the focus repeats into that window (the hide key that
+// has just shown the control window): it types nothing there, while the window it was pressed in
+// keeps getting its repeats, and the key stays down.
+TEST_F(KeyStateTest, AKeyHeldSinceBeforeAWindowGotTheFocusTypesNothingThere) {
+  platform::Form other;
+  other.setBounds(200, 0, 100, 100);
+  other.setVisible(true);
+  QWidget* ow = platform::qtWidget(other);
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return w->windowHandle() && ow->windowHandle(); }, 2000ms));
+
+  struct Count : QObject {
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      presses += e->type() == QEvent::KeyPress;
+      return false;
+    }
+  } inHost, inOther;
+  w->installEventFilter(&inHost);
+  ow->installEventFilter(&inOther);
+  const auto press = [](QWidget* into, bool repeat) {
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, 10, 0, 0, QStringLiteral("1"), repeat);
+    QApplication::sendEvent(into->windowHandle(), &e);
+  };
+  press(w, false);
+  press(w, true);
+  EXPECT_EQ(inHost.presses, 2);
+  press(ow, true);
+  press(ow, true);
+  EXPECT_EQ(inOther.presses, 0) << "the held key typed into the window that got the focus later";
+  EXPECT_NE(platform::keyState(0x31) & platform::kKeyDown, 0);
+  press(w, true);
+  EXPECT_EQ(inHost.presses, 3);
+  // Pressed anew there, the key belongs to that window.
+  press(ow, false);
+  press(ow, true);
+  EXPECT_EQ(inOther.presses, 2);
+  w->removeEventFilter(&inHost);
+  ow->removeEventFilter(&inOther);
 }
 
 class TooltipTest : public WindowTest {};
