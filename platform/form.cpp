@@ -13,6 +13,8 @@
 #include <algorithm>
 
 #include "platform/internal/window_core.h"
+#include "platform/internal/window_manager.h"
+#include "platform/loop.h"
 #include "platform/resources.h"
 
 namespace platform {
@@ -28,18 +30,31 @@ std::vector<Form*>& formList() {
   return forms;
 }
 
+// The forms in the order they last got the keyboard focus, the latest last.
+std::vector<Form*>& focusOrder() {
+  static std::vector<Form*> forms;
+  return forms;
+}
+
 class FormWidget : public SurfaceHooked<QWidget> {
  public:
   explicit FormWidget(QWidget* owner) : SurfaceHooked<QWidget>(owner, Qt::Window) {}
 
-  // Whether the widget may close (the form decides); whether a press on it moves the window.
-  std::function<bool()> closing;
+  // Whether the widget may close (the form decides; the argument tells a close from outside the
+  // program); whether a press on it moves the window; the widget got the focus.
+  std::function<bool(bool)> closing;
   std::function<bool()> dragsWindow;
+  std::function<void()> activated;
 
  protected:
   void closeEvent(QCloseEvent* event) override {
-    if (closing && closing()) event->accept();
+    if (closing && closing(event->spontaneous())) event->accept();
     else event->ignore();
+  }
+
+  void changeEvent(QEvent* event) override {
+    SurfaceHooked<QWidget>::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && activated) activated();
   }
 
   void mousePressEvent(QMouseEvent* event) override {
@@ -52,10 +67,30 @@ class FormWidget : public SurfaceHooked<QWidget> {
   }
 };
 
-Qt::WindowFlags flagsFor(int borderStyle) {
-  if (borderStyle == 0) return Qt::Window | Qt::FramelessWindowHint;
-  return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+Qt::WindowFlags flagsFor(int borderStyle, bool takesFocus) {
+  Qt::WindowFlags flags = borderStyle == 0
+                              ? Qt::Window | Qt::FramelessWindowHint
+                              : Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                    Qt::WindowCloseButtonHint;
+  if (!takesFocus) flags |= Qt::WindowDoesNotAcceptFocus;
+  return flags;
+}
+
+constexpr Qt::WindowStates kCovering = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// Moves a span [pos, pos + size) into [low, high) as far as it fits; where it does not, its start
+// stays at low.
+int keepWithin(int pos, int size, int low, int high) {
+  if (pos + size > high) pos = high - size;
+  return std::max(pos, low);
+}
+
+// The screen a rectangle's top-left corner lies on, else the widget's, else the primary one.
+const QScreen* screenAt(const QWidget* w, QPoint corner) {
+  if (const QScreen* s = QGuiApplication::screenAt(corner)) return s;
+  if (const QScreen* s = w->screen()) return s;
+  return QGuiApplication::primaryScreen();
 }
 
 }  // namespace
@@ -81,14 +116,21 @@ Form::Form(Form* owner) : SurfaceWindow(owner), owner_(owner) {
   QGuiApplication::setQuitOnLastWindowClosed(false);
   auto* w = new FormWidget(widgetOf(owner));
   w->impl = d_.get();
-  w->closing = [this] { return closeRequested(); };
+  w->closing = [this](bool byPerson) { return closeRequested(byPerson); };
   w->dragsWindow = [this] { return dragByClient_; };
-  w->setWindowFlags(flagsFor(borderStyle_));
+  w->activated = [this] {
+    std::erase(focusOrder(), this);
+    focusOrder().push_back(this);
+  };
+  w->setWindowFlags(flagsFor(borderStyle_, true));
   registerWindow(this, w);
   formList().push_back(this);
 }
 
-Form::~Form() { std::erase(formList(), this); }
+Form::~Form() {
+  std::erase(formList(), this);
+  std::erase(focusOrder(), this);
+}
 
 Form* Form::owner() const { return owner_; }
 
@@ -118,6 +160,12 @@ Size Form::outerSize(Size client) const {
 void Form::placeClient(int x, int y, int width, int height) {
   QWidget* w = d_->qt();
   if (!w) return;
+  // The frame goes inside the work area, so that no panel hides the caption.
+  const Frame f = frame();
+  const int outerWidth = width + f.left + f.right, outerHeight = height + f.top + f.bottom;
+  const QRect area = screenAt(w, QPoint(x - f.left, y - f.top))->availableGeometry();
+  x = keepWithin(x - f.left, outerWidth, area.left(), area.right() + 1) + f.left;
+  y = keepWithin(y - f.top, outerHeight, area.top(), area.bottom() + 1) + f.top;
   // The client area goes inside the frame the outer rectangle counts, whatever frame the window
   // system draws; so positions read back as they were set.
   if (borderStyle_ != 0) {
@@ -136,7 +184,7 @@ void Form::setBorderStyle(int style) {
   const int outerWidth = width(), outerHeight = height(), l = left(), t = top();
   const bool shown = w->isVisible();
   borderStyle_ = style;
-  w->setWindowFlags(flagsFor(style));
+  w->setWindowFlags(flagsFor(style, opacity_ > 0));
   setBounds(l, t, outerWidth, outerHeight);
   if (shown) w->show();
 }
@@ -173,24 +221,53 @@ int Form::state() const {
   if (!w) return 0;
   const Qt::WindowStates s = w->windowState();
   if (s & Qt::WindowMinimized) return 1;
-  if (s & Qt::WindowMaximized) return 2;
+  if (s & kCovering) return 2;
   return 0;
 }
 
 bool Form::shownOnce() const { return shownOnce_; }
 
 void Form::setOpacity(int opacity) {
+  const bool wasInView = inView();
   opacity_ = std::clamp(opacity, 0, 255);
   QWidget* w = d_->qt();
   if (!w) return;
+  const bool hadFocus = w->isActiveWindow();
   w->setWindowOpacity(opacity_ / 255.0);
   // An empty shape hides the window also where nothing applies the opacity (no compositor);
   // a one-pixel shape outside the window is empty but, unlike an empty region, still a mask.
   if (opacity_ == 0) w->setMask(QRegion(-1, -1, 1, 1));
   else w->clearMask();
+  applyFocusHint();
+  if (!wasInView && inView()) raiseAndActivate();
+  else if (wasInView && !inView() && hadFocus) handFocusBack();
 }
 
 int Form::opacity() const { return opacity_; }
+
+bool Form::inView() const {
+  const QWidget* w = d_->qt();
+  return opacity_ > 0 && w && w->isVisible() && !(w->windowState() & Qt::WindowMinimized);
+}
+
+void Form::applyFocusHint() {
+  QWidget* w = d_->qt();
+  if (!w) return;
+  const Qt::WindowFlags flags = flagsFor(borderStyle_, opacity_ > 0);
+  if (w->windowFlags() == flags) return;
+  // Told to the native window as it is: setting the widget's flags would hide and remake it.
+  w->overrideWindowFlags(flags);
+  if (QWindow* native = w->windowHandle()) native->setFlags(flags);
+}
+
+void Form::handFocusBack() {
+  const std::vector<Form*>& order = focusOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (*it == this || !(*it)->inView()) continue;
+    if (QWidget* w = (*it)->d_->qt()) w->activateWindow();
+    return;
+  }
+}
 
 void Form::centerOnScreen() { setPosition((screenWidth() - width()) / 2, (screenHeight() - height()) / 2); }
 
@@ -206,6 +283,7 @@ void Form::setVisible(bool visible) {
     return;
   }
   const bool appearing = !w->isVisible();
+  applyFocusHint();
   if (!shownOnce_) {
     shownOnce_ = true;
     switch (initialState_) {
@@ -216,25 +294,30 @@ void Form::setVisible(bool visible) {
   } else {
     w->show();
   }
-  if (appearing) w->activateWindow();
+  if (appearing && inView()) raiseAndActivate();
 }
 
 void Form::maximizeShown() {
   QWidget* w = d_->qt();
   if (!w) return;
-  if (!(w->windowState() & Qt::WindowMaximized)) {
+  if (!(w->windowState() & kCovering)) {
     const QRect g = w->geometry();
     normalPlace_ = {g.x(), g.y(), g.width(), g.height()};
     hasNormalPlace_ = true;
   }
-  w->showMaximized();
-  // A window manager places a maximised window itself; without one the request changes nothing,
-  // so the form asks for the same place the window manager would give it. Asked of the native
-  // window: the widget's own setGeometry would take the maximised state off again.
+  // A borderless form is the picture the audience looks at: it covers the screen, panels included.
+  const bool fullScreen = borderStyle_ == 0;
+  if (fullScreen) w->showFullScreen();
+  else w->showMaximized();
+  // A window manager places the window itself (and a request to move it would take the state off
+  // again); without one the request changes nothing, so the form asks for the same place the
+  // window manager would give it. Asked of the native window: the widget's own setGeometry would
+  // take the state off again.
+  if (windowManagerRuns()) return;
   const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
   QWindow* native = w->windowHandle();
   if (!screen || !native) return;
-  const QRect area = screen->availableGeometry();
+  const QRect area = fullScreen ? screen->geometry() : screen->availableGeometry();
   if (w->geometry() != area) native->setGeometry(area);
 }
 
@@ -242,6 +325,12 @@ void Form::raiseAndActivate() {
   QWidget* w = d_->qt();
   if (!w) return;
   w->raise();
+  // Nobody can see where keys would go in a transparent form; an owned form that comes up beside
+  // its owner leaves the focus with the owner, where the person's attention is.
+  if (opacity_ == 0 || (owner_ && owner_->inView())) return;
+  // A form that comes up has the focus itself, not its first box: the key that showed it (a digit)
+  // types nothing into a box the person did not choose.
+  if (!w->focusWidget()) w->setFocus(Qt::ActiveWindowFocusReason);
   w->activateWindow();
 }
 
@@ -250,7 +339,7 @@ void Form::showNormal() {
   shownOnce_ = true;
   QWidget* w = d_->qt();
   if (!w) return;
-  const bool wasMaximized = (w->windowState() & Qt::WindowMaximized) != 0;
+  const bool wasMaximized = (w->windowState() & kCovering) != 0;
   w->showNormal();
   // Without a window manager the window keeps the maximised place; put it back where it was.
   if (wasMaximized && hasNormalPlace_) {
@@ -267,13 +356,15 @@ void Form::showMaximized() {
 
 void Form::setCloseHandler(std::function<bool()> handler) { closeHandler_ = std::move(handler); }
 
-bool Form::closeRequested() {
+bool Form::closeRequested(bool byPerson) {
   // A copy: the handler may replace itself.
   const std::function<bool()> handler = closeHandler_;
   if (handler && !handler()) return false;
   if (!main_) {
     // Every other form is kept: hidden, ready to be shown again.
     setVisible(false);
+    // Once the event that closed this one is over, as a close of the main form by the person.
+    if (closesProgram_ && byPerson) postToMain([] { closeMainForm(); });
     return false;
   }
   d_->visible = false;
@@ -284,6 +375,9 @@ bool Form::closeRequested() {
 void Form::close() {
   if (QWidget* w = d_->qt()) w->close();
 }
+
+void Form::setClosesProgram(bool closes) { closesProgram_ = closes; }
+bool Form::closesProgram() const { return closesProgram_; }
 
 void Form::createNative() {
   if (QWidget* w = d_->qt()) w->winId();

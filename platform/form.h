@@ -15,12 +15,24 @@
 // (left + kFrameSide, top + kFrameTop).
 //
 // Opacity 0..255 (starts at 255): 255 is an ordinary window, below 255 the window manager blends
-// it, and 0 leaves the window existing, mapped, focusable and in the task bar, but with an empty
-// shape, so nothing of it reaches the screen even where no compositor applies opacity.
+// it, and 0 leaves the window existing, mapped and in the task bar, but with an empty shape, so
+// nothing of it reaches the screen even where no compositor applies opacity. A form at opacity 0
+// never takes the keyboard focus: the person cannot see where their keys would go.
+//
+// A form the person comes to see (shown, or made visible from opacity 0) comes in front and takes
+// the keyboard focus; an owned form that appears while its owner is in view leaves the focus with
+// the owner. A form that goes to opacity 0 while it has the focus hands it to the form that had it
+// before, when that one is still in view.
+//
+// Placement: a form's frame is kept inside the work area of its screen (below a top panel, beside
+// a side panel) as far as it fits. A borderless form in its maximised state covers the whole
+// screen it is on, panels included: the full-screen state a window manager honours, and the same
+// place where no window manager runs.
 //
 // Closing (by the user, the window manager or close()): the close handler decides; a refusal keeps
 // the form. Accepted, the main form hides and then the main-form-closed action runs (the program
-// entry makes it end the loop); every other form is hidden instead of destroyed.
+// entry makes it end the loop); every other form is hidden instead of destroyed. A form set to end
+// the program when closed asks the main form to close when the person closes it.
 namespace platform {
 
 class Form : public SurfaceWindow {
@@ -58,6 +70,8 @@ class Form : public SurfaceWindow {
   // Opacity 0..255 (values outside are clamped).
   void setOpacity(int opacity);
   int opacity() const;
+  // Shown and not fully transparent: the person can see it.
+  bool inView() const;
 
   // Moves the form to the middle of the screen (integer division, by its outer size).
   void centerOnScreen();
@@ -68,9 +82,11 @@ class Form : public SurfaceWindow {
   // Shows (the first time with the initial state applied) or hides the form. A form that comes
   // into view takes the keyboard focus, as a newly opened window does on a desktop.
   void setVisible(bool visible) override;
+  // Brings the form in front and gives it the keyboard focus (not at opacity 0).
   void raiseAndActivate();
-  // Maximised, the form covers the screen's available area also where no window manager acts
-  // on the request (a bare X server); restored, it goes back to where it was before.
+  // Maximised, a borderless form covers its whole screen and a framed one the screen's work area,
+  // also where no window manager acts on the request (a bare X server); restored, it goes back to
+  // where it was before.
   void showNormal() override;
   void showMaximized() override;
 
@@ -78,6 +94,10 @@ class Form : public SurfaceWindow {
   void setCloseHandler(std::function<bool()> handler);
   // Asks the form to close, as the user's close button does.
   void close();
+  // A close by the person (the window manager's close) ends the program through the main form's
+  // close, instead of only hiding this form. Off by default.
+  void setClosesProgram(bool closes);
+  bool closesProgram() const;
 
   // Makes the native windows of the form and its controls exist (hidden while not shown).
   void createNative();
@@ -93,9 +113,14 @@ class Form : public SurfaceWindow {
 
  private:
   // A close asked for by the user, the window manager or close(); true when the window goes.
-  bool closeRequested();
-  // Maximises the shown widget and covers the available area; keeps the normal place first.
+  // byPerson: the close came from outside the program.
+  bool closeRequested(bool byPerson);
+  // Maximises the shown widget (a borderless one to full screen); keeps the normal place first.
   void maximizeShown();
+  // The window system's focus hint follows the opacity: no focus at 0.
+  void applyFocusHint();
+  // Gives the focus back to the form that had it before this one, when that one is in view.
+  void handFocusBack();
 
   struct Place {
     int x = 0, y = 0, width = 0, height = 0;
@@ -108,6 +133,7 @@ class Form : public SurfaceWindow {
   bool shownOnce_ = false;
   int opacity_ = 255;
   bool dragByClient_ = false;
+  bool closesProgram_ = false;
   std::function<bool()> closeHandler_;
   bool hasIcon_ = false;
   Place normalPlace_;

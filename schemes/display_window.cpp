@@ -79,6 +79,7 @@ TClassChildFormEx_1FD9970::TClassChildFormEx_1FD9970(THIMultiElementEx* containe
   DisplayForm->Transparency = 255;
   DisplayForm->DragForm = 0;
   DisplayForm->CenterOnStart = 1;
+  DisplayForm->CloseEndsProgram = 1;
   DisplayForm->setup();
   platform::Window* form = DisplayForm->window();
 

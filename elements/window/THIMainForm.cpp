@@ -45,6 +45,7 @@ void THIMainForm::setup() {
   applyBase(false);
   f->setInitialState(WindowState);
   f->setDragByClient(DragForm != 0);
+  f->setClosesProgram(CloseEndsProgram != 0);
   TData t = IntData(Transparency);
   doSetTransparency(t, 0);
   if (CenterOnStart) f->centerOnScreen();

@@ -25,6 +25,10 @@ class THIMainForm : public THIWin {
   std::uint8_t DragForm = 0;       // 1: the mouse moves the window from anywhere in its client area
   std::uint8_t ClientSizing = 0;   // 1: FWidth and FHeight are the client size
   std::uint8_t CenterOnStart = 0;
+  // 1: the person closing this form (its close button, the window manager's close) ends the
+  // program through the main form's close; a form the audience sees fill the screen is not left
+  // hidden behind a program nobody can reach any more.
+  std::uint8_t CloseEndsProgram = 0;
 
   void setCaption(const ByteString& caption);
   void setBorderStyle(std::uint8_t style);

@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QImageWriter>
+#include <QScreen>
+#include <QWindow>
 
 #include "elements/window/THIMainForm.h"
 #include "platform/controls.h"
@@ -103,6 +105,84 @@ TEST_F(FormTest, MaximisedAtFirstShowingAndCentred) {
   EXPECT_TRUE(w->isVisible());
   // Frameless: outer size is client size.
   EXPECT_EQ(display.form()->width(), w->width());
+  // Borderless, the maximised state is full screen: the whole screen, panels included, which
+  // with no window manager the form takes itself.
+  EXPECT_TRUE(w->windowState() & Qt::WindowFullScreen);
+  const QRect screen = w->screen()->geometry();
+  EXPECT_TRUE(test_support::runLoopUntil([&] { return w->geometry() == screen; }, 2000ms))
+      << w->geometry().x() << "," << w->geometry().y() << " " << w->width() << "x" << w->height();
+}
+
+// The person sees a form only at an opacity above 0, so only then may it take the keyboard focus:
+// a transparent one refuses it from the window system too. Made visible, a form comes in front
+// with the focus, except an owned form beside its owner in view (the video buffer beside the
+// control window), which leaves it with the owner; made transparent again, it hands the focus back
+// to the form that had it before.
+TEST_F(FormTest, OnlyFormsInViewTakeTheFocus) {
+  THIMainForm control(nullptr);
+  setUpForm(control, 0);
+  THIMainForm display(control.form());
+  setUpForm(display, 255);
+  THIMainForm buffer(control.form());
+  setUpForm(buffer, 0);
+  RunStartupList();
+  const auto refusesFocus = [](THIMainForm& f) {
+    const QWindow* native = platform::qtWidget(*f.form())->windowHandle();
+    return native && (native->flags() & Qt::WindowDoesNotAcceptFocus);
+  };
+  const auto active = [](THIMainForm& f) {
+    return test_support::runLoopUntil([&] { return platform::activeWindow() == f.form()->handle(); }, 2000ms);
+  };
+  // (Qt's offscreen platform activates every window it shows, as a window manager that ignores the
+  // windows' focus hints would; the end-to-end tests show the start on a real desktop.)
+  display.form()->raiseAndActivate();
+  ASSERT_TRUE(active(display));
+  EXPECT_TRUE(refusesFocus(control));
+  EXPECT_TRUE(refusesFocus(buffer));
+  EXPECT_FALSE(refusesFocus(display));
+
+  TData opaque = n(255), clear = n(0);
+  control.doSetTransparency(opaque, 0);
+  EXPECT_FALSE(refusesFocus(control));
+  EXPECT_TRUE(active(control));
+  buffer.doSetTransparency(opaque, 0);
+  EXPECT_FALSE(refusesFocus(buffer));
+  test_support::runLoopUntil([] { return false; }, 100ms);
+  EXPECT_EQ(platform::activeWindow(), control.form()->handle()) << "the owned form took the focus";
+  // The form that comes up has the focus itself, not a box on it.
+  EXPECT_EQ(QApplication::focusWidget(), platform::qtWidget(*control.form()));
+
+  control.doSetTransparency(clear, 0);
+  EXPECT_TRUE(refusesFocus(control));
+  EXPECT_TRUE(active(display)) << "the focus did not go back";
+  buffer.doSetTransparency(clear, 0);
+  EXPECT_TRUE(refusesFocus(buffer));
+}
+
+// A form's frame is placed inside the screen's work area as far as it fits; its client area keeps
+// its place inside the frame.
+TEST_F(FormTest, FramesArePlacedInsideTheWorkArea) {
+  THIMainForm main(nullptr);
+  setUpForm(main, 255);
+  platform::Form* f = main.form();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const int w = f->width(), h = f->height();
+  const struct {
+    int left, top, expectedLeft, expectedTop;
+  } rows[] = {
+      {20, 30, 20, 30},
+      {area.x() - 50, area.y() - 20, area.x(), area.y()},
+      {area.right() - w / 2, area.bottom() - h / 2, area.right() + 1 - w, area.bottom() + 1 - h},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.left) + "," + std::to_string(r.top));
+    f->setPosition(r.left, r.top);
+    EXPECT_EQ(f->left(), r.expectedLeft);
+    EXPECT_EQ(f->top(), r.expectedTop);
+    EXPECT_EQ(f->width(), w);
+    EXPECT_EQ(platform::qtWidget(*f)->geometry().topLeft(),
+              QPoint(r.expectedLeft + platform::Form::kFrameSide, r.expectedTop + platform::Form::kFrameTop));
+  }
 }
 
 TEST_F(FormTest, NonMainFormHidesOnCloseAndShowsAgain) {
