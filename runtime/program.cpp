@@ -1,5 +1,6 @@
 #include "runtime/program.h"
 
+#include "platform/application.h"
 #include "platform/form.h"
 #include "platform/loop.h"
 #include "runtime/fire.h"
@@ -9,6 +10,15 @@ namespace {
 
 FormStartFn g_formStart = nullptr;
 void* g_form = nullptr;
+
+// The end of the run: the main form's close handling when it has not closed by itself (owned
+// windows closed, the close event), then the gate and the scheme.
+void EndRun(std::unique_ptr<TScheme>& root, bool closeMainForm) {
+  platform::setMainFormClosedAction(nullptr);
+  if (closeMainForm) platform::closeMainForm();
+  CloseGate();
+  root.reset();
+}
 
 }  // namespace
 
@@ -29,16 +39,13 @@ int RunProgram(const TopLevelFactory& buildTopLevel) {
     OpenGate();
     RunStartupList();
   }
+  // The display server went away: the loop never returns, so the run ends right there, the main
+  // form closing as if the user had closed it.
+  platform::setDisplayLostAction([&root] { EndRun(root, true); });
   // 0 after the main form closed; 128 + the signal's number after SIGINT or SIGTERM.
   const int code = platform::runLoop();
-  if (code != 0) {
-    // A termination signal ended the loop: the main form closes as if the user had closed it, so
-    // its close handling runs (owned windows closed, the close event) before the scheme goes.
-    platform::setMainFormClosedAction(nullptr);
-    platform::closeMainForm();
-  }
-  CloseGate();
-  root.reset();
-  platform::setMainFormClosedAction(nullptr);
+  platform::setDisplayLostAction(nullptr);
+  // A termination signal ended the loop: the main form closes as if the user had closed it.
+  EndRun(root, code != 0);
   return code;
 }
