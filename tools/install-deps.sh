@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth x11-utils imagemagick xdotool libx11-dev
+  openbox pulseaudio pulseaudio-utils weston xwayland qt6-wayland
   clang libclang-rt-dev
 )
 

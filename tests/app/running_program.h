@@ -90,14 +90,18 @@ class RunningProgram : public XvfbFixture {
 
   // Launches the program as start() does, without waiting for its windows.
   void begin(const std::vector<std::string>& extraEnv = {}, std::vector<std::uint8_t> input = {}) {
-    if (input.empty()) input = recordingInput(60, {});
-    ASSERT_TRUE(test_support::writeFile(folder_.path() + "/in.raw", input));
-    std::vector<std::string> env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + output(),
-                                    "SDL_DISKAUDIOFILEIN=" + folder_.path() + "/in.raw",
-                                    "MIRELVAXTO_CAMERA=lavfi:testsrc=size=320x240:rate=30", "TMPDIR=" + folder_.tmp()};
+    std::vector<std::string> env = soundEnvironment(std::move(input));
+    env.insert(env.end(), {"MIRELVAXTO_CAMERA=lavfi:testsrc=size=320x240:rate=30", "TMPDIR=" + folder_.tmp()});
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     pid_ = launch({MIRELVAXTO_EXE}, env);
     ASSERT_GT(pid_, 0);
+  }
+
+  // The program's sound: SDL's disk driver, writing output() and recording `input`.
+  virtual std::vector<std::string> soundEnvironment(std::vector<std::uint8_t> input) {
+    if (input.empty()) input = recordingInput(60, {});
+    EXPECT_TRUE(test_support::writeFile(folder_.path() + "/in.raw", input));
+    return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + output(), "SDL_DISKAUDIOFILEIN=" + folder_.path() + "/in.raw"};
   }
 
   std::string property(unsigned long window, const std::string& name) {
@@ -151,6 +155,10 @@ class RunningProgram : public XvfbFixture {
       eventually([&] { return geometry(display_).width == 300; }, 3s);
     }
     ASSERT_EQ(geometry(display_).width, 300) << "the display did not shrink";
+    ASSERT_NO_FATAL_FAILURE(revealControlWindow());
+  }
+  // Shows the control window with the hide key and waits until it is drawn on the screen.
+  void revealControlWindow() {
     ASSERT_TRUE(toggleControlWindow(true)) << "the hide key did not show the control window";
     origin_ = geometry(control_);
     // The opacity is set at once; the picture comes when the program has repainted the window,

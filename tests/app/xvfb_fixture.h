@@ -3,6 +3,7 @@
 // xwininfo, ImageMagick's import) find its windows, read their properties, press keys and take
 // screenshots.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -38,12 +39,23 @@ inline bool haveTool(const char* name) {
   return std::system(cmd.c_str()) == 0;
 }
 
-// Starts a program with extra environment variables; returns its pid (or -1).
-inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+// Whether an inherited variable (NAME=value) is one of `names`: a NAME, or a prefix as NAME*.
+inline bool namedIn(const std::string& entry, const std::vector<std::string>& names) {
+  const std::string name = entry.substr(0, entry.find('='));
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+    return n.ends_with('*') ? name.compare(0, n.size() - 1, n, 0, n.size() - 1) == 0 : name == n;
+  });
+}
+
+// Starts a program with extra environment variables (NAME=value, replacing inherited ones), the
+// inherited variables named in `unset` removed, and its standard output and error into `output`
+// when one is given; returns its pid (or -1).
+inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                   const std::vector<std::string>& unset = {}, const std::string& output = {}) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
-    bool replaced = false;
+    bool replaced = namedIn(entry, unset);
     for (const std::string& x : extraEnv)
       if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
     if (!replaced) env.push_back(entry);
@@ -54,9 +66,16 @@ inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::
   argv.push_back(nullptr);
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!output.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  return pid;
+  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return failed ? -1 : pid;
 }
 
 // Waits for a child to end; its wait status, or nothing when it is still running at the limit.
@@ -233,20 +252,31 @@ class ClipboardOffer {
   std::thread serving_;
 };
 
+// The environment a started program gets: variables set (NAME=value) and inherited ones removed
+// (NAME, or a prefix as NAME*).
+struct Environment {
+  std::vector<std::string> set;
+  std::vector<std::string> unset;
+};
+
+// Missing tools fail the test: a skipped test would pass a run that proved nothing.
+inline void requireTools(const std::vector<const char*>& tools) {
+  for (const char* tool : tools) ASSERT_TRUE(haveTool(tool)) << tool << " is missing; tools/install-deps.sh installs it";
+}
+
 class XvfbFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Missing tools fail the test: a skipped test would pass a run that proved nothing.
-    for (const char* tool : {"Xvfb", "xdotool", "xprop", "xwininfo", "import", "timeout"})
-      ASSERT_TRUE(haveTool(tool)) << tool << " is missing; tools/install-deps.sh installs it";
+    ASSERT_NO_FATAL_FAILURE(requireTools({"Xvfb", "xdotool", "xprop", "xwininfo", "import", "timeout"}));
     ASSERT_TRUE(server_.start(screen_));
+    xDisplay_ = server_.display();
   }
 
   // Runs an X tool against the server; a tool that hangs is killed after 20 s, so it cannot hang
   // the suite (its output then is whatever it wrote, and the caller's checks fail).
   std::string sh(const std::string& command) {
     const std::string full =
-        "DISPLAY=" + server_.display() + " LC_ALL=C.UTF-8 timeout -k 5 20 " + command + " 2>/dev/null";
+        "DISPLAY=" + xDisplay_ + " LC_ALL=C.UTF-8 timeout -k 5 20 " + command + " 2>/dev/null";
     std::string out;
     if (FILE* f = popen(full.c_str(), "r")) {
       char buf[4096];
@@ -257,18 +287,21 @@ class XvfbFixture : public ::testing::Test {
     return out;
   }
 
-  // Starts the program on the server; extra variables (NAME=value) add to or replace the defaults.
+  // What the program gets on this display besides the test's own variables. SDL's dummy audio
+  // opens output and recording without a file, so no start-up box holds the control window back.
+  virtual Environment programEnvironment() {
+    return {{"DISPLAY=" + xDisplay_, "QT_QPA_PLATFORM=xcb", "LC_ALL=C.UTF-8", "SDL_AUDIODRIVER=dummy"}, {}};
+  }
+
+  // Starts the program on the display; extra variables (NAME=value) add to or replace the defaults.
   pid_t launch(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
-    // SDL's dummy audio opens output and recording without a file, so no start-up box holds the
-    // control window back.
-    std::vector<std::string> env = {"DISPLAY=" + server_.display(), "QT_QPA_PLATFORM=xcb", "LC_ALL=C.UTF-8",
-                                    "SDL_AUDIODRIVER=dummy"};
+    Environment env = programEnvironment();
     for (const std::string& x : extraEnv) {
       const std::string name = x.substr(0, x.find('=') + 1);
-      std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
-      env.push_back(x);
+      std::erase_if(env.set, [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
+      env.set.push_back(x);
     }
-    return spawn(args, env);
+    return spawn(args, env.set, env.unset);
   }
 
   // The windows of a process (by _NET_WM_PID) whose _NET_WM_NAME is `name`.
@@ -336,7 +369,7 @@ class XvfbFixture : public ::testing::Test {
     const std::string crop = part ? " -crop " + std::to_string(part->width) + "x" + std::to_string(part->height) + "+" +
                                         std::to_string(part->x) + "+" + std::to_string(part->y) + " +repage"
                                   : "";
-    sh("import -window root" + crop + " -depth 8 " + path);
+    captureScreen(crop + " -depth 8 " + path);
     Shot s;
     std::ifstream in(path, std::ios::binary);
     std::string magic;
@@ -351,9 +384,13 @@ class XvfbFixture : public ::testing::Test {
     return s;
   }
 
+  // Writes a picture of the whole screen through ImageMagick: `options` are its operations on the
+  // picture and, last, the file to write.
+  virtual void captureScreen(const std::string& options) { sh("import -window root" + options); }
+
   // Asks a window to close as a window manager's close button does.
   void sendDeleteWindow(unsigned long window) {
-    Display* d = XOpenDisplay(server_.display().c_str());
+    Display* d = XOpenDisplay(xDisplay_.c_str());
     ASSERT_NE(d, nullptr);
     XEvent e{};
     e.xclient.type = ClientMessage;
@@ -370,13 +407,13 @@ class XvfbFixture : public ::testing::Test {
   // Puts a text on the clipboard as copying it in another program does; it stays there while the
   // result lives.
   std::unique_ptr<ClipboardOffer> copyToClipboard(const std::string& text) {
-    return std::make_unique<ClipboardOffer>(server_.display(), text);
+    return std::make_unique<ClipboardOffer>(xDisplay_, text);
   }
 
   // The text on the clipboard (the CLIPBOARD selection as UTF-8), as another program pastes it;
   // empty when nobody owns it or it does not come within 5 s.
   std::string clipboard() {
-    Display* d = XOpenDisplay(server_.display().c_str());
+    Display* d = XOpenDisplay(xDisplay_.c_str());
     if (!d) return {};
     const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
     const Atom property = XInternAtom(d, "MIRELVAXTO_PASTE", False);
@@ -420,6 +457,8 @@ class XvfbFixture : public ::testing::Test {
 
   std::string screen_ = "1280x1024x24";  // set before SetUp for another screen
   XServer server_;
+  std::string xDisplay_;  // the display the X tools and the program use: the server's, or another one's
+
 };
 
 }  // namespace xvfb
