@@ -239,8 +239,20 @@ void Form::setOpacity(int opacity) {
   if (opacity_ == 0) w->setMask(QRegion(-1, -1, 1, 1));
   else w->clearMask();
   applyFocusHint();
-  if (!wasInView && inView()) raiseAndActivate();
-  else if (wasInView && !inView() && hadFocus) handFocusBack();
+  if (!wasInView && inView()) {
+    // Shown anew, as a window that opens: every window manager and compositor brings a window
+    // that appears in front with the focus, where many refuse a program's own request to raise
+    // one (a Wayland compositor's window manager for X programs among them).
+    if (!owner_ || !owner_->inView()) {
+      w->hide();
+      w->show();
+      // The form itself takes the keys: the key that showed it types nothing into a box.
+      w->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    raiseAndActivate();
+  } else if (wasInView && !inView() && hadFocus) {
+    handFocusBack();
+  }
 }
 
 int Form::opacity() const { return opacity_; }
