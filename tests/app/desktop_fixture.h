@@ -221,8 +221,11 @@ class Panel {
   Panel() = default;
   Panel(const Panel&) = delete;
   Panel& operator=(const Panel&) = delete;
-  ~Panel() {
+  ~Panel() { close(); }
+  // Takes the panel away with its connection.
+  void close() {
     if (d_) XCloseDisplay(d_);
+    d_ = nullptr;
   }
 
   // Shows it and waits until the window manager has placed it at the top and taken its strip out
@@ -426,8 +429,9 @@ class MonitorRecording {
   pid_t pid_ = -1;
 };
 
-// weston with its desktop shell on the headless backend (no screen needed, pictures drawn by
-// pixman), XWayland for X programs. Its display number is the lowest free one, which weston
+// weston with its desktop shell in a window of an X server (its X11 backend: the server's screen
+// shows what weston composes, and keys and clicks given there reach weston's seat as a person's
+// do), pictures drawn by pixman, XWayland for X programs. Its display number is the lowest free one, which weston
 // writes to its log; XWayland starts on the first X connection.
 class Compositor {
  public:
@@ -435,8 +439,10 @@ class Compositor {
 
   ~Compositor() { xvfb::stop(pid_); }
 
-  // Starts it and waits until an X program can connect and weston's X window manager runs.
-  ::testing::AssertionResult start(const Session& session, int width, int height) {
+  // Starts it in a window on the X display `outer` (its screen, keyboard and mouse: a person's
+  // input reaches its seat) and waits until an X program can connect to XWayland and weston's X
+  // window manager runs.
+  ::testing::AssertionResult start(const Session& session, const std::string& outer, int width, int height) {
     const std::string config = session.root() + "/weston.ini";
     log_ = session.root() + "/weston.log";
     // No idle fading or locking; no animations to wait for.
@@ -446,9 +452,8 @@ class Compositor {
                    "close-animation=none\nfocus-animation=none\n"))
       return ::testing::AssertionFailure() << "cannot write " << config;
     session_ = &session;
-    const Environment env = session.environment();
-    // --debug lets weston's screenshooter take pictures of the screen.
-    pid_ = xvfb::spawn({"weston", "--backend=headless-backend.so", "--xwayland", "--use-pixman", "--debug",
+    const Environment env = session.environment({"DISPLAY=" + outer});
+    pid_ = xvfb::spawn({"weston", "--backend=x11-backend.so", "--xwayland", "--use-pixman",
                         "--width=" + std::to_string(width), "--height=" + std::to_string(height),
                         std::string("--socket=") + kSocket, "--config=" + config, "--log=" + log_},
                        env.set, env.unset, session.root() + "/weston.out");
@@ -472,20 +477,6 @@ class Compositor {
   // The variables a Wayland client of this compositor needs, besides the session's.
   static std::vector<std::string> clientVariables() {
     return {"XDG_SESSION_TYPE=wayland", std::string("WAYLAND_DISPLAY=") + kSocket};
-  }
-
-  // A picture of the whole screen as weston composes it (its panel, the X windows, anything
-  // else), as a PNG file; empty when none came. (XWayland has no picture of its root window.)
-  std::string screenshot() {
-    const std::string folder = session_->root() + "/shots";
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-    fs::create_directories(folder);
-    runTool({"sh", "-c", "cd '" + folder + "' && exec weston-screenshooter"}, session_->environment(clientVariables()),
-            session_->root() + "/screenshooter.log");
-    for (const auto& e : fs::directory_iterator(folder, ec))
-      if (e.path().extension() == ".png") return e.path().string();
-    return {};
   }
 
  private:
@@ -545,28 +536,31 @@ class DesktopFixture : public SessionFixture {
   Panel panel_;
 };
 
-// A Wayland session: weston (1366 x 768) with XWayland, and PulseAudio. The X tools, screenshots
-// and the program's DISPLAY go to XWayland; the program also finds the compositor, as in a
-// person's Wayland session, through WAYLAND_DISPLAY and XDG_SESSION_TYPE.
+// A Wayland session: weston (1366 x 768) with XWayland, and PulseAudio. The X tools and the
+// program's DISPLAY go to XWayland; keys, clicks and screenshots to weston's window, as a person's
+// go to the compositor. The program also finds the compositor, as in a person's Wayland session,
+// through WAYLAND_DISPLAY and XDG_SESSION_TYPE.
 class WaylandFixture : public SessionFixture {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(
-        xvfb::requireTools({"weston", "weston-screenshooter", "Xwayland", "xdotool", "xprop", "xwininfo", "convert", "timeout"}));
-    ASSERT_TRUE(compositor_.start(session_, kScreenWidth, kScreenHeight));
+    ASSERT_NO_FATAL_FAILURE(xvfb::requireTools({"weston", "Xwayland"}));
+    ASSERT_NO_FATAL_FAILURE(SessionFixture::SetUp());  // the X server weston's window lies on
+    outer_ = xDisplay_;
+    ASSERT_TRUE(compositor_.start(session_, outer_, kScreenWidth, kScreenHeight));
     xDisplay_ = compositor_.display();
     desktopVariables_ = Compositor::clientVariables();
     ASSERT_NO_FATAL_FAILURE(startSound());
   }
 
-  void captureScreen(const std::string& options) override {
-    const std::string png = compositor_.screenshot();
-    if (png.empty()) return;
-    sh("convert '" + png + "'" + options);
-    std::remove(png.c_str());
+  // Keys and clicks as a person gives them: on weston's window, through its seat.
+  std::string input(const std::string& xdotoolArguments) {
+    return sh("env DISPLAY=" + outer_ + " xdotool " + xdotoolArguments);
   }
+  // The screen as weston composes it: its window on the outer server.
+  void captureScreen(const std::string& options) override { sh("env DISPLAY=" + outer_ + " import -window root" + options); }
 
   Compositor compositor_;
+  std::string outer_;
 };
 
 }  // namespace desktop

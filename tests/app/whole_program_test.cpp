@@ -13,6 +13,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/window.h"
+#include "tests/app/control_window_faces.h"
 #include "tests/app/program_sound.h"
 #include "tests/app/running_program.h"
 
@@ -260,63 +261,12 @@ TEST_F(WholeProgramTest, StartsWithTheVideoMosaicTheMovingPicturesAndItsFiles) {
   EXPECT_TRUE(folder_.tempFiles().empty());
 }
 
-// What the control window shows at its places: the background of each control (a part of its face
-// away from its text), and the window's own colour.
-struct Swatch {
-  const char* name;
-  int x, y;  // in the client area
-  Rgb colour;
-};
-constexpr Rgb kSky{166, 202, 240}, kYellow{255, 255, 0}, kGreen{0, 255, 0}, kTeal{0, 128, 128}, kBlue{0, 0, 255},
-    kAqua{0, 255, 255}, kBlack{0, 0, 0}, kFace{147, 183, 191};
-// Labels at 1 pixel in from their top-left corner, edits 4 in (inside the sunken edge, left of
-// the centred text), check boxes at the top right of their face.
-const Swatch kSwatches[] = {
-    {"CounterLabel", 551, 16, kSky},           {"CounterEdit", 699, 14, kBlack},
-    {"DivisionLabel", 621, 46, kSky},          {"DivisionEdit", 769, 44, kBlue},
-    {"SourceWidthLabel", 511, 76, kSky},       {"SourceWidthEdit", 609, 74, kTeal},
-    {"SourceHeightLabel", 666, 76, kSky},      {"SourceHeightEdit", 764, 74, kTeal},
-    {"TimerPeriodLabel", 571, 106, kSky},      {"TimerPeriodEdit", 744, 104, kSky},
-    {"RandomIntensityLabel", 571, 136, kSky},  {"RandomIntensityEdit", 744, 134, kSky},
-    {"BlurLabel", 681, 166, kSky},             {"BlurEdit", 744, 164, kGreen},
-    {"RandomFiltersCheck", 723, 201, kGreen},  {"GlowCheck", 803, 201, kGreen},
-    {"FiltersCheck", 723, 226, kGreen},        {"NegativeCheck", 803, 226, kGreen},
-    {"FrameSourceCheck", 803, 261, kTeal},     {"RandomPlacementCheck", 648, 286, kTeal},
-    {"RandomSamplingCheck", 803, 286, kTeal},  {"BackgroundSourceHeading", 601, 321, kYellow},
-    {"PicturesHeading", 536, 406, kYellow},    {"TwoPicturesCheck", 613, 431, kTeal},
-    {"RotationCheck", 688, 431, kTeal},        {"PictureStepLabel", 701, 431, kSky},
-    {"PictureStepEdit", 739, 429, kBlue},      {"PictureWidthLabel", 541, 461, kSky},
-    {"PictureWidthEdit", 599, 459, kGreen},    {"PictureHeightLabel", 686, 461, kSky},
-    {"PictureHeightEdit", 739, 459, kGreen},   {"SoundControlHeading", 591, 501, kYellow},
-    {"TagDelayLabel", 586, 556, kSky},         {"TagDelayEdit", 744, 554, kAqua},
-    {"window", 300, 400, kFace},               {"window", 20, 580, kFace},
-};
-// Buttons at 4 in from their bottom-left corner (left of the centred caption, below the lighter
-// top of the face), the source panel at its corners beside the radio buttons: the system button
-// face.
-const Swatch kButtonFaces[] = {
-    {"LoadAviButton", 474, 350, {}},     {"LoadJpgButton", 474, 375, {}},      {"LoadMp3Button", 574, 540, {}},
-    {"RestartAudioButton", 684, 540, {}}, {"StopAudioButton", 749, 540, {}},   {"SourcePanel", 578, 378, {}},
-    {"SourcePanel", 800, 350, {}},
-};
-
 TEST_F(WholeProgramTest, TheHideKeyShowsTheControlWindowWithItsLayoutAndHidesItAgain) {
   ASSERT_NO_FATAL_FAILURE(start());
   ASSERT_NO_FATAL_FAILURE(showControlWindow());
   const Shot shot = screenshot();
   ASSERT_EQ(shot.width, kScreenWidth);
-  for (const Swatch& s : kSwatches) {
-    const Rgb c = at(shot, screenX(s.x), screenY(s.y));
-    EXPECT_EQ(c, s.colour) << s.name << " at " << s.x << ", " << s.y << " shows (" << c.r << ", " << c.g << ", " << c.b
-                           << ")";
-  }
-  const platform::Color face = platform::resolveColor(platform::SystemColor(15));
-  const Rgb buttonFace{platform::RedOf(face), platform::GreenOf(face), platform::BlueOf(face)};
-  for (const Swatch& s : kButtonFaces) {
-    const Rgb c = at(shot, screenX(s.x), screenY(s.y));
-    EXPECT_EQ(c, buttonFace) << s.name << " at " << s.x << ", " << s.y << " shows (" << c.r << ", " << c.g << ", "
-                             << c.b << ")";
-  }
+  expectControlWindowLayout(shot, origin_);
   // Fully opaque: no opacity left on the window, or the whole of it.
   const std::string opacity = property(control_, "_NET_WM_WINDOW_OPACITY");
   EXPECT_TRUE(opacity.find("not found") != std::string::npos || opacity.find("= 4294967295\n") != std::string::npos)

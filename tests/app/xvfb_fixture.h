@@ -126,6 +126,11 @@ class XServer {
   }
   ~XServer() { stop(pid_); }
   const std::string& display() const { return display_; }
+  // Ends the server, as the end of a session does, under whatever still runs on it.
+  void end() {
+    stop(pid_);
+    pid_ = -1;
+  }
 
  private:
   // Starts Xvfb on the display and waits until it listens (it writes the number when ready).

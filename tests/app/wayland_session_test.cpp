@@ -1,0 +1,51 @@
+// The program in a Wayland session (weston with XWayland, Qt's Wayland plugin installed, the
+// session's variables set as a Wayland desktop sets them): it runs as an X program through
+// XWayland, the hide key shows the control window, and closing it ends the program.
+#include <QLibraryInfo>
+
+#include "tests/app/desktop_fixture.h"
+
+namespace {
+using namespace desktop;
+using xvfb::Geometry;
+
+using WaylandSessionTest = WaylandFixture;
+
+TEST_F(WaylandSessionTest, TheProgramRunsOnXWaylandAndItsControlWindowShowsAndCloses) {
+  // Qt would choose Wayland here by itself: its plugin is there and the session says Wayland.
+  const fs::path plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms";
+  ASSERT_TRUE(fs::exists(plugins / "libqwayland-generic.so"))
+      << "Qt's Wayland plugin is missing from " << plugins << "; tools/install-deps.sh installs it";
+  // Its windows are X windows, found on XWayland's display by the process that made them.
+  ASSERT_NO_FATAL_FAILURE(start());
+  EXPECT_TRUE(controlTransparent());
+  EXPECT_LT(screenshot().countIn({0, 0, kScreenWidth, kScreenHeight, true}, 147, 183, 191), 1000)
+      << "the transparent control window shows";
+
+  // The person clicks the picture and presses the hide key until the control window shows.
+  input("mousemove " + std::to_string(kScreenWidth / 2) + " " + std::to_string(kScreenHeight / 2) + " click 1");
+  input("keydown 1");
+  const bool shown = eventually([&] { return !controlTransparent(); }, 5s, 50ms);
+  input("keyup 1");
+  ASSERT_TRUE(shown) << "the hide key did not show the control window";
+  // In front: the compositor's picture of the screen is largely the control window's face (where
+  // weston puts it is weston's choice; the X coordinates of a window on XWayland do not say).
+  const Geometry screen{0, 0, kScreenWidth, kScreenHeight, true};
+  long facePixels = 0;
+  EXPECT_TRUE(eventually(
+      [&] {
+        facePixels = screenshot().countIn(screen, 147, 183, 191);
+        return facePixels > 100000;
+      },
+      30s, 500ms))
+      << "the control window is not in front: " << facePixels << " pixels of its face on the screen";
+
+  sendDeleteWindow(control_);
+  const std::optional<int> code = xvfb::waitExit(pid_, 60s);
+  ASSERT_TRUE(code) << "closing the control window did not end the program";
+  pid_ = -1;
+  EXPECT_EQ(*code, 0);
+  EXPECT_TRUE(folder_.tempFiles().empty());
+}
+
+}  // namespace
