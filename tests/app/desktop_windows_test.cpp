@@ -73,16 +73,8 @@ TEST_F(DesktopWindowsTest, TheDisplayCoversTheScreenAndTheHideKeyBringsTheContro
 
   ASSERT_TRUE(pressHideKeyUntil(true)) << "the hide key did not show the control window";
   EXPECT_TRUE(becomesActive(control_)) << "the control window did not get the focus";
-  origin_ = geometry(control_);
   // In front: its face is what the screen shows at its place, once it has been drawn.
-  const Geometry spot{screenX(20), screenY(580), 1, 1, true};
-  ASSERT_TRUE(eventually(
-      [&] {
-        const Shot s = screenshot(spot);
-        return s.width == 1 && at(s, 0, 0) == Rgb{147, 183, 191};
-      },
-      15s))
-      << "the control window does not come in front";
+  ASSERT_NO_FATAL_FAILURE(waitUntilControlWindowDrawn());
   const Shot shot = screenshot();
   ASSERT_EQ(shot.width, kScreenWidth);
   xvfb::expectControlWindowLayout(shot, origin_);

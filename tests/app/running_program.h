@@ -160,6 +160,10 @@ class RunningProgram : public XvfbFixture {
   // Shows the control window with the hide key and waits until it is drawn on the screen.
   void revealControlWindow() {
     ASSERT_TRUE(toggleControlWindow(true)) << "the hide key did not show the control window";
+    ASSERT_NO_FATAL_FAILURE(waitUntilControlWindowDrawn());
+  }
+  // Keeps the shown control window's place and waits until the screen shows its face there.
+  void waitUntilControlWindowDrawn() {
     origin_ = geometry(control_);
     // The opacity is set at once; the picture comes when the program has repainted the window,
     // which on a loaded machine may be a moment later. A plain spot shows the window's colour.
@@ -169,8 +173,8 @@ class RunningProgram : public XvfbFixture {
           const Shot s = screenshot(spot);
           return s.width == 1 && at(s, 0, 0) == Rgb{147, 183, 191};
         },
-        10s))
-        << "the control window was not drawn";
+        15s))
+        << "the control window is not drawn in front";
   }
   // A place in the control window's client area on the screen.
   int screenX(int x) const { return origin_.x + x; }
