@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "platform/internal/blocked_close.h"
 #include "platform/internal/window_core.h"
 #include "platform/internal/window_manager.h"
 #include "platform/loop.h"
@@ -123,6 +124,7 @@ Form::Form(Form* owner) : SurfaceWindow(owner), owner_(owner) {
     focusOrder().push_back(this);
   };
   w->setWindowFlags(flagsFor(borderStyle_, true));
+  installBlockedCloseFilter();
   registerWindow(this, w);
   formList().push_back(this);
 }
@@ -386,6 +388,11 @@ bool Form::closeRequested(bool byPerson) {
 
 void Form::close() {
   if (QWidget* w = d_->qt()) w->close();
+}
+
+void Form::closeByPerson() {
+  QWidget* w = d_->qt();
+  if (w && closeRequested(true)) w->hide();
 }
 
 void Form::setClosesProgram(bool closes) { closesProgram_ = closes; }

@@ -94,6 +94,8 @@ class Form : public SurfaceWindow {
   void setCloseHandler(std::function<bool()> handler);
   // Asks the form to close, as the user's close button does.
   void close();
+  // Closes the form as a close from outside the program (the window manager's) does.
+  void closeByPerson();
   // A close by the person (the window manager's close) ends the program through the main form's
   // close, instead of only hiding this form. Off by default.
   void setClosesProgram(bool closes);

@@ -198,6 +198,28 @@ TEST_F(DesktopWindowsTest, ClosingTheControlWindowAtAnyMomentEndsTheProgram) {
   }
 }
 
+// A close while a dialog is up (the file dialog of "загрузка JPG") ends the program too, whichever
+// of its windows the person closes (from the task bar, say): the dialog goes as its Escape key
+// would take it, and the program ends in order.
+TEST_F(DesktopWindowsTest, ClosingAWindowWhileTheFileDialogIsUpEndsTheProgram) {
+  for (const std::string& caption : {xvfb::kControlCaption, xvfb::kDisplayCaption}) {
+    SCOPED_TRACE(caption);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(becomesActive(display_));
+    ASSERT_TRUE(pressHideKeyUntil(true)) << "the hide key did not show the control window";
+    ASSERT_NO_FATAL_FAILURE(waitUntilControlWindowDrawn());
+    click(screenX(470 + 50), screenY(355 + 12));  // "загрузка JPG"
+    ASSERT_TRUE(waitForWindow(pid_, "Open Dialog")) << "no file dialog";
+    sendDeleteWindow(caption == xvfb::kControlCaption ? control_ : display_);
+    const std::optional<int> code = xvfb::waitExit(pid_, 60s);
+    if (!code) xvfb::stop(pid_);
+    pid_ = -1;
+    ASSERT_TRUE(code) << "the close was ignored while the dialog was up";
+    EXPECT_EQ(*code, 0);
+    EXPECT_TRUE(eventually([&] { return folder_.tempFiles().empty(); }, 5s)) << "files left behind";
+  }
+}
+
 // The X server gone under the running program (a session that ends): the program ends in order
 // with status 1, no abort, and leaves no file.
 TEST_F(DesktopWindowsTest, TheDisplayServerGoneEndsTheProgramInOrder) {
