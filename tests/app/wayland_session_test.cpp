@@ -22,11 +22,20 @@ TEST_F(WaylandSessionTest, TheProgramRunsOnXWaylandAndItsControlWindowShowsAndCl
   EXPECT_LT(screenshot().countIn({0, 0, kScreenWidth, kScreenHeight, true}, 147, 183, 191), 1000)
       << "the transparent control window shows";
 
-  // The person clicks the picture and presses the hide key until the control window shows.
-  input("mousemove " + std::to_string(kScreenWidth / 2) + " " + std::to_string(kScreenHeight / 2) + " click 1");
-  input("keydown 1");
-  const bool shown = eventually([&] { return !controlTransparent(); }, 5s, 50ms);
-  input("keyup 1");
+  // The person clicks the picture, which gives it the keyboard (weston's window manager then names
+  // it the active X window), and holds the hide key until the control window shows. Again when the
+  // click came before the compositor had the window in place, as a person clicks again.
+  std::ostringstream id;
+  id << "# 0x" << std::hex << display_ << "\n";
+  const auto displayActive = [&] { return sh("xprop -root _NET_ACTIVE_WINDOW").find(id.str()) != std::string::npos; };
+  bool shown = false;
+  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+    input("mousemove " + std::to_string(kScreenWidth / 2) + " " + std::to_string(kScreenHeight / 2) + " click 1");
+    if (!eventually(displayActive, 10s)) continue;
+    input("keydown 1");
+    shown = eventually([&] { return !controlTransparent(); }, 5s, 50ms);
+    input("keyup 1");
+  }
   ASSERT_TRUE(shown) << "the hide key did not show the control window";
   // In front: the compositor's picture of the screen is largely the control window's face (where
   // weston puts it is weston's choice; the X coordinates of a window on XWayland do not say).
