@@ -48,6 +48,16 @@ class DesktopWindowsTest : public DesktopFixture {
     if (folder && *folder) sh("import -window root '" + std::string(folder) + "/" + name + "'");
   }
 
+  // After a close: the program ends with status 0 and leaves no file behind.
+  void expectEndedInOrder(const std::string& close) {
+    const std::optional<int> code = xvfb::waitExit(pid_, 60s);
+    if (!code) xvfb::stop(pid_);
+    pid_ = -1;
+    ASSERT_TRUE(code) << close << " did not end the program";
+    EXPECT_EQ(*code, 0);
+    EXPECT_TRUE(eventually([&] { return folder_.tempFiles().empty(); }, 5s)) << "files left behind";
+  }
+
   bool coversTheScreen(unsigned long window) {
     const Geometry g = geometry(window);
     return g.x == 0 && g.y == 0 && g.width == kScreenWidth && g.height == kScreenHeight;
@@ -113,11 +123,7 @@ TEST_F(DesktopWindowsTest, AltF4OnTheDisplayEndsTheProgram) {
   ASSERT_TRUE(eventually([&] { return folder_.tempFiles().size() == 2; }, 15s)) << "no track and video files";
   ASSERT_TRUE(becomesActive(display_));
   sh("xdotool key alt+F4");
-  const std::optional<int> code = xvfb::waitExit(pid_, 60s);
-  ASSERT_TRUE(code) << "Alt+F4 on the display window did not end the program";
-  pid_ = -1;
-  EXPECT_EQ(*code, 0);
-  EXPECT_TRUE(folder_.tempFiles().empty());
+  ASSERT_NO_FATAL_FAILURE(expectEndedInOrder("Alt+F4 on the display window"));
 }
 
 // A window of another program, which a person clicks into.
@@ -189,12 +195,7 @@ TEST_F(DesktopWindowsTest, ClosingTheControlWindowAtAnyMomentEndsTheProgram) {
         << "no control window";
     std::this_thread::sleep_until(launched + after);
     sendDeleteWindow(*control);
-    const std::optional<int> code = xvfb::waitExit(pid_, 60s);
-    if (!code) xvfb::stop(pid_);
-    pid_ = -1;
-    ASSERT_TRUE(code) << "the close was ignored";
-    EXPECT_EQ(*code, 0);
-    EXPECT_TRUE(eventually([&] { return folder_.tempFiles().empty(); }, 5s)) << "files left behind";
+    ASSERT_NO_FATAL_FAILURE(expectEndedInOrder("the close"));
   }
 }
 
@@ -211,12 +212,7 @@ TEST_F(DesktopWindowsTest, ClosingAWindowWhileTheFileDialogIsUpEndsTheProgram) {
     click(screenX(470 + 50), screenY(355 + 12));  // "загрузка JPG"
     ASSERT_TRUE(waitForWindow(pid_, "Open Dialog")) << "no file dialog";
     sendDeleteWindow(caption == xvfb::kControlCaption ? control_ : display_);
-    const std::optional<int> code = xvfb::waitExit(pid_, 60s);
-    if (!code) xvfb::stop(pid_);
-    pid_ = -1;
-    ASSERT_TRUE(code) << "the close was ignored while the dialog was up";
-    EXPECT_EQ(*code, 0);
-    EXPECT_TRUE(eventually([&] { return folder_.tempFiles().empty(); }, 5s)) << "files left behind";
+    ASSERT_NO_FATAL_FAILURE(expectEndedInOrder("the close while the dialog was up"));
   }
 }
 
