@@ -1,8 +1,8 @@
 // The program's sound on a desktop's sound server: the real executable under openbox with
 // PulseAudio, SDL choosing its driver as on a person's machine, and what it plays recorded from
 // the null sink's monitor. The built-in track is heard, the mix of the track and the video's sound
-// never reaches full scale (where the plain sum would), the track alone passes unchanged, and the
-// monitor chosen as the recording device counts the music's loud moments.
+// is their plain sum unchanged except where the limiter brings it below full scale (which the plain
+// sum passes), and the monitor chosen as the recording device counts the music's loud moments.
 #include <cctype>
 #include <cmath>
 
@@ -94,41 +94,85 @@ TEST_F(PulseSoundTest, TheBuiltInTrackIsHeardOnTheSinksMonitor) {
   EXPECT_GT(level, -40.0);
 }
 
-// The recording from frame `from` on without its gaps: runs of silence on both channels (16
-// frames or more) where the server got nothing in time from a program a busy machine held back.
-// Neither song has such a run once it has begun, so what is left is the program's mix, unbroken.
-std::vector<std::int16_t> withoutGaps(const std::vector<std::int16_t>& s, std::size_t from) {
-  std::vector<std::int16_t> out;
-  std::size_t silent = 0;
-  for (std::size_t f = from; 2 * f + 1 < s.size(); ++f) {
-    silent = s[2 * f] == 0 && s[2 * f + 1] == 0 ? silent + 1 : 0;
-    out.insert(out.end(), {s[2 * f], s[2 * f + 1]});
-    if (silent == 16) out.resize(out.size() - 32);
-    else if (silent > 16) out.resize(out.size() - 2);
+// The limiter's reach: it lowers the gain at most 1 ms (its look-ahead) before a sum past full
+// scale comes out, and has the gain back at 1 within 1.2 s after the last one (its release, from
+// the deepest a sum of two sounds needs); elsewhere what it lets through is the plain sum.
+constexpr std::size_t kAttack = kSecond / 1000, kRelease = 12 * kSecond / 10;
+
+// What the first seconds of the mix show where the track and the video's sound are found in it.
+struct MixFindings {
+  std::size_t both = 0;         // frames where both are found, each within its frames
+  std::size_t exact = 0;        // of them, the plain sum unchanged
+  std::size_t lagChanges = 0;   // where both are: a stream fallen behind, a gap, the video started over
+  long beyond = 0;              // samples of the plain sum past full scale
+  std::size_t offOutOfReach = 0;  // frames off the plain sum out of the limiter's reach at their lags
+  // The first of them that is not the plain sum at lags near its own either, and its lags.
+  std::optional<std::size_t> unaccounted;
+  ps::Lags unaccountedLags;
+};
+
+// Whether a sample is past 16-bit full scale.
+bool pastFullScale(double v) { return v > 32767 || v < -32768; }
+
+// For frames [from, from + lags.size()) of the recording: how many of the frames before each (and
+// the whole count at the end) may hold a sum past full scale. Where the mix is found the plain sum
+// tells; elsewhere a recorded sample that the limiter's lowest gain may have brought down from
+// past full scale.
+std::vector<std::size_t> framesPastFullScale(const ps::MixOfTwo& mix, const std::vector<std::int16_t>& recording,
+                                             const std::vector<std::optional<ps::Lags>>& lags, std::size_t from) {
+  std::vector<std::size_t> before(lags.size() + 1, 0);
+  for (std::size_t i = 0; i < lags.size(); ++i) {
+    bool passing = false;
+    for (int c = 0; c < 2; ++c)
+      passing = passing || pastFullScale(lags[i] ? mix.sum(from + i, c, *lags[i])
+                                                 : recording[2 * (from + i) + c] / ps::MixOfTwo::kLowestGain);
+    before[i + 1] = before[i] + passing;
+  }
+  return before;
+}
+
+// Frames [from, from + lags.size()) of the recording, found as the mix of the track (the first
+// sound) and the video's sound at `lags`.
+MixFindings findingsOf(const ps::MixOfTwo& mix, const std::vector<std::int16_t>& recording,
+                       const std::vector<std::optional<ps::Lags>>& lags, std::size_t from, std::size_t trackFrames,
+                       std::size_t videoFrames) {
+  const auto within = [](std::size_t frame, std::ptrdiff_t lag, std::size_t frames) {
+    return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(frame) - lag) < frames;
+  };
+  const std::vector<std::size_t> passing = framesPastFullScale(mix, recording, lags, from);
+  MixFindings out;
+  std::optional<ps::Lags> last;
+  for (std::size_t i = 0; i < lags.size(); ++i) {
+    if (!lags[i]) continue;
+    const std::size_t f = from + i;
+    for (int c = 0; c < 2; ++c) out.beyond += pastFullScale(mix.sum(f, c, *lags[i]));
+    const bool exact = mix.exact(f, *lags[i]);
+    if (within(f, lags[i]->first, trackFrames) && within(f, lags[i]->second, videoFrames)) {
+      ++out.both;
+      out.exact += exact;
+      out.lagChanges += last && *last != *lags[i];
+      last = lags[i];
+    }
+    // Off the plain sum: a sum past full scale within the limiter's reach, or the stretch's end
+    // (what follows is not looked at), or lags a little off where a sound is nearly silent.
+    if (exact || i + kAttack >= lags.size() || passing[i + kAttack + 1] > passing[i > kRelease ? i - kRelease : 0])
+      continue;
+    ++out.offOutOfReach;
+    if (!out.unaccounted && !mix.exactNear(f, *lags[i])) {
+      out.unaccounted = f;
+      out.unaccountedLags = *lags[i];
+    }
   }
   return out;
 }
 
-// Whether frames [at, at + count) of a stereo sound equal frames [from, from + count) of another.
-bool sameFrames(const std::vector<std::int16_t>& a, std::size_t at, const std::vector<std::int16_t>& b, std::size_t from,
-                std::size_t count) {
-  return 2 * (at + count) <= a.size() && 2 * (from + count) <= b.size() &&
-         std::equal(a.begin() + static_cast<std::ptrdiff_t>(2 * at), a.begin() + static_cast<std::ptrdiff_t>(2 * (at + count)),
-                    b.begin() + static_cast<std::ptrdiff_t>(2 * from));
-}
-
-// The frame where a sound's first non-zero frame is.
-std::size_t firstSounding(const test_support::Pcm& p) {
-  return static_cast<std::size_t>(std::find_if(p.samples.begin(), p.samples.end(), [](std::int16_t v) { return v != 0; }) -
-                                  p.samples.begin()) / 2;
-}
-
-// The first seconds of sound: one of the track and the video's sound begins (which one first
-// depends on how soon each opens), the other joins it. What the sink gets is the mix exactly as
-// far as it stays within full scale: the first alone sample for sample as FFmpeg decodes it (the
-// server takes the program's 16-bit stereo at 44100 Hz at 100 % volume and hands the monitor the
-// same bytes), then the sum of the two, each unchanged. Summed as they are, the two would pass full
-// scale later on; what the sink gets never reaches it.
+// The first seconds of sound: the track and the video's sound (the program starts the video and
+// soon after starts it over) play together. Found in the recording piece by piece (a stream that
+// falls behind, a gap the server fills with silence and the video's start over move the two
+// apart), the mix is their plain sum, each as FFmpeg decodes it (the server takes the program's
+// 16-bit stereo at 44100 Hz at 100 % volume and hands the monitor the same bytes), or that sum
+// times one gain below 1 on both channels, and that only within the limiter's reach of a sum past
+// full scale. The plain sum passes full scale in these seconds; the sink gets nothing at full scale.
 TEST_F(PulseSoundTest, TheTrackAndTheVideosSoundMixWithinFullScaleEachUnchanged) {
   const test_support::Pcm track = builtIn("stream0.mp3"), video = builtIn("stream1.avi");
   for (const test_support::Pcm* p : {&track, &video}) {
@@ -140,105 +184,35 @@ TEST_F(PulseSoundTest, TheTrackAndTheVideosSoundMixWithinFullScaleEachUnchanged)
   const std::optional<std::size_t> onset = recordSound(14);
   ASSERT_TRUE(onset) << "nothing reached the sink; the sound server's log:\n" << readText(sound_.log());
 
-  // The sound begins with one of them: its first 10 ms are a piece of it, exactly. From there it
-  // goes on as that one alone, sample for sample, until the other comes in; a gap (silence where
-  // the server got nothing in time) delays what follows and loses nothing.
-  const test_support::Pcm* alone = nullptr;
-  std::size_t at = 0;  // the frame of `alone` at the recording's frame `f`
-  for (const test_support::Pcm* p : {&track, &video}) {
-    for (at = 0; at < 20 * kSecond && !sameFrames(samples_, *onset, p->samples, at, kSecond / 100);) ++at;
-    if (at < 20 * kSecond) {
-      alone = p;
-      break;
-    }
-  }
-  ASSERT_TRUE(alone) << "the sound begins with neither the track nor the video's sound, sample for sample";
-  const test_support::Pcm& joining = alone == &track ? video : track;
-  const char* aloneName = alone == &track ? "the track" : "the video's sound";
-  const std::size_t first = at;
-  std::size_t f = *onset, gaps = 0;
-  for (const std::size_t frames = samples_.size() / 2; f < frames;) {
-    if (sameFrames(samples_, f, alone->samples, at, 1)) {
-      ++f, ++at;
-      continue;
-    }
-    std::size_t g = f;
-    while (g < frames && samples_[2 * g] == 0 && samples_[2 * g + 1] == 0) ++g;
-    if (g == f) break;
-    std::size_t j = at;
-    while (j < at + kSecond && !sameFrames(samples_, g, alone->samples, j, kSecond / 100)) ++j;
-    if (j == at + kSecond) break;
-    f = g, at = j, ++gaps;
-  }
-  // The other may have started at the same moment or before the first sound: the track begins
-  // with a few silent frames.
-  const std::size_t joinFirst = firstSounding(joining);
-  ASSERT_GE(at, joinFirst);
-  ASSERT_GE(f, joinFirst);
-  std::cout << aloneName << " alone for " << static_cast<double>(at - first) / kSecond
-            << " s, the same as FFmpeg's decoding (" << gaps << " gaps); the other began "
-            << (static_cast<double>(at - first) - static_cast<double>(joinFirst)) / kSecond << " s after it\n";
+  // 13 s from the first sound, leaving the last matched piece room within the 14 s recorded. Each
+  // sound is first looked for where it began between 1 s before the first sound (the track's first
+  // frames are nearly silent) and 3 s after it.
+  const std::size_t stretch = 13 * kSecond;
+  const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(*onset);
+  const ps::MixOfTwo mix(samples_, track.samples, video.samples, first - static_cast<std::ptrdiff_t>(kSecond),
+                         first + static_cast<std::ptrdiff_t>(3 * kSecond));
+  const std::vector<std::optional<ps::Lags>> lags = mix.explain(*onset, *onset + stretch);
+  const MixFindings found = findingsOf(mix, samples_, lags, *onset, track.samples.size() / 2, video.samples.size() / 2);
+  std::cout << "the track and the video's sound found together in " << static_cast<double>(found.both) / kSecond
+            << " s of the first " << stretch / kSecond << " s (" << found.lagChanges << " changes of their places), "
+            << static_cast<double>(found.exact) / kSecond << " s of it their plain sum unchanged; " << found.beyond
+            << " samples of the plain sum pass full scale; " << found.offOutOfReach
+            << " frames off the plain sum out of the limiter's reach at the lags found\n";
 
-  // From where the other joins on, without its gaps: the sum of the two, exactly, for a tenth of a
-  // second at least.
-  const std::vector<std::int16_t> mix = withoutGaps(samples_, f - joinFirst);
-  const std::size_t alongAt = at - joinFirst;  // the frame of `alone` at the mix's first
-  ASSERT_GT(mix.size() / 2, 10 * kSecond);
-  ASSERT_GT(alone->samples.size() / 2, alongAt + 14 * kSecond);
-  std::size_t exact = 0;
-  while (2 * exact + 1 < mix.size() && 2 * exact + 1 < joining.samples.size() &&
-         mix[2 * exact] == alone->samples[2 * (alongAt + exact)] + joining.samples[2 * exact] &&
-         mix[2 * exact + 1] == alone->samples[2 * (alongAt + exact) + 1] + joining.samples[2 * exact + 1])
-    ++exact;
-  std::cout << "then the sum of the two, exactly, for " << static_cast<double>(exact) / kSecond << " s\n";
-  EXPECT_GE(exact, kSecond / 10) << aloneName << " differs from FFmpeg's decoding at its frame " << at
-                                 << ", where the other sound does not join it unchanged";
-
-  // Where the track and the video's sound are at the mix's first frame. The video may start over
-  // (the program opens it and starts it again): then what is left when the track is taken out is
-  // the video's sound from its beginning again, exactly, within 3 s.
-  const std::size_t trackAt = alone == &track ? alongAt : 0, videoAt = alone == &video ? alongAt : 0;
-  std::vector<std::int16_t> rest(mix.size());
-  for (std::size_t i = 0; i < mix.size() && 2 * trackAt + i < track.samples.size(); ++i)
-    rest[i] = static_cast<std::int16_t>(mix[i] - track.samples[2 * trackAt + i]);
-  const std::size_t videoFirst = firstSounding(video);
-  std::size_t restart = exact;
-  while (restart < exact + 3 * kSecond && !sameFrames(rest, restart, video.samples, videoFirst, kSecond / 100)) ++restart;
-  restart = restart < exact + 3 * kSecond ? restart - videoFirst : SIZE_MAX;
-  if (restart != SIZE_MAX)
-    std::cout << "the video's sound starts again " << static_cast<double>(restart) / kSecond << " s after the mix's start\n";
-  // The plain sum of the two at their places.
-  const std::size_t window = std::min(mix.size() / 2, 12 * kSecond);
-  std::vector<double> sum(2 * window);
-  for (std::size_t i = 0; i < window; ++i) {
-    const std::size_t v = i >= restart ? i - restart : videoAt + i;
-    for (std::size_t c = 0; c < 2; ++c)
-      sum[2 * i + c] = track.samples[2 * (trackAt + i) + c] + (v < video.samples.size() / 2 ? video.samples[2 * v + c] : 0);
-  }
-  // Second by second, as long as the mix is that sum (a stream that falls behind later on moves
-  // the two apart): there the sum passes full scale.
-  std::size_t seconds = 0;
-  long beyond = 0;
-  for (; seconds < window / kSecond; ++seconds) {
-    double dot = 0, mixEnergy = 0, sumEnergy = 0;
-    for (std::size_t i = 2 * seconds * kSecond; i < 2 * (seconds + 1) * kSecond; ++i) {
-      dot += mix[i] * sum[i];
-      mixEnergy += static_cast<double>(mix[i]) * mix[i];
-      sumEnergy += sum[i] * sum[i];
-    }
-    if (dot / std::sqrt(std::max(mixEnergy * sumEnergy, 1.0)) < 0.95) break;
-    beyond += std::count_if(sum.begin() + static_cast<std::ptrdiff_t>(2 * seconds * kSecond),
-                            sum.begin() + static_cast<std::ptrdiff_t>(2 * (seconds + 1) * kSecond),
-                            [](double v) { return v > 32767 || v < -32768; });
-  }
-  std::cout << "the mix is the sum of the two for " << seconds << " s, where " << beyond
-            << " samples of the sum pass full scale\n";
-  // The places of the later seconds are not always found (the video's sound does not always start
-  // again at its beginning, exactly, on a busy machine); where they are, the sum must pass full
-  // scale within them, or these seconds would test no limiting.
-  if (seconds >= 4) {
-    EXPECT_GT(beyond, 0) << "the plain sum of these seconds stays within full scale: nothing here needs limiting";
-  }
+  // The two must be found together in three quarters of the stretch, and their plain sum unchanged
+  // in 2 s of it (the music stays well within full scale for its first seconds): less would leave
+  // whole seconds unlooked at. A busy machine costs far less: a stream that falls behind and a gap
+  // cost only their silent frames, and where the places must be found anew a block or two, at
+  // worst half a second while the sounds are matched again.
+  EXPECT_GE(found.both, 3 * stretch / 4) << "the mix is not the track and the video's sound, summed";
+  EXPECT_GE(found.exact, 2 * kSecond) << "the mix is the plain sum nowhere for long";
+  EXPECT_GT(found.beyond, 0) << "the plain sum of these seconds stays within full scale: nothing here needs limiting";
+  if (const std::optional<std::size_t> odd = found.unaccounted)
+    ADD_FAILURE() << "the mix is off the plain sum out of the limiter's reach, first "
+                  << static_cast<double>(*odd - *onset) / kSecond << " s after the first sound: " << samples_[2 * *odd]
+                  << ", " << samples_[2 * *odd + 1] << " where the sum is " << mix.sum(*odd, 0, found.unaccountedLags)
+                  << ", " << mix.sum(*odd, 1, found.unaccountedLags) << " (" << found.offOutOfReach
+                  << " frames off it there at the lags found)";
   const long full =
       std::count_if(samples_.begin(), samples_.end(), [](std::int16_t v) { return v == 32767 || v == -32768; });
   EXPECT_EQ(full, 0) << "samples at full scale in the first 14 s of sound";
