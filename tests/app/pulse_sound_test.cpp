@@ -67,8 +67,10 @@ class PulseSoundTest : public DesktopFixture {
   std::vector<double> mono_;
 };
 
-// The track is heard: the monitor holds it, started at one moment (far better than at any other),
-// at a level a person hears: above -40 dB of full scale over 3 s from its start.
+// The track is heard: the monitor holds it, started at one moment, at a level a person hears: above
+// -40 dB of full scale over 3 s from its start. Other starts match too, though far less: the
+// video's sound is the same song from its verse on, and its beats line up with the track's at
+// starts whole beats away from where the video began (up to 0.35 of the best match, measured).
 TEST_F(PulseSoundTest, TheBuiltInTrackIsHeardOnTheSinksMonitor) {
   const test_support::Pcm track = builtIn("stream0.mp3");
   ASSERT_EQ(track.frequency, kRate);
@@ -83,7 +85,7 @@ TEST_F(PulseSoundTest, TheBuiltInTrackIsHeardOnTheSinksMonitor) {
             << static_cast<double>(peak.offset) / kSecond << " s, match " << peak.match << ", elsewhere " << peak.elsewhere
             << "\n";
   EXPECT_GT(peak.match, 0.25) << "the monitor does not hold the track";
-  EXPECT_LT(peak.elsewhere, peak.match / 3) << "no clear start of the track: " << peak.match << " at frame " << peak.offset
+  EXPECT_LT(peak.elsewhere, peak.match / 2) << "no clear start of the track: " << peak.match << " at frame " << peak.offset
                                             << ", " << peak.elsewhere << " at frame " << peak.elsewhereOffset;
   ASSERT_LE(peak.offset + 3 * kSecond, samples_.size() / 2);
   double sum = 0;
