@@ -1,7 +1,7 @@
 #include "app/entry.h"
 
 #include "app/info_box.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 int ProgramMain(const std::vector<std::string>& arguments, const TopLevelFactory& buildTopLevel) {
   if (IsInfoRequest(arguments)) {

@@ -1,6 +1,6 @@
 #include "app/info_box.h"
 
-#include "platform/dialogs.h"
+#include "platform/gui/dialogs.h"
 
 bool IsInfoRequest(const std::vector<std::string>& arguments) {
   if (arguments.size() < 2) return false;

@@ -4,9 +4,9 @@
 
 #include "app/entry.h"
 #include "elements/window/THIHintManager.h"
-#include "platform/application.h"
-#include "platform/resources.h"
-#include "platform/temp_files.h"
+#include "platform/application/application.h"
+#include "platform/core/resources.h"
+#include "platform/core/temp_files.h"
 #include "resources/embedded.h"
 #include "schemes/control_window.h"
 

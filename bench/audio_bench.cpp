@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/internal/audio_decoder.h"
-#include "platform/resources.h"
-#include "platform/temp_files.h"
+#include "platform/audio/internal/audio_decoder.h"
+#include "platform/core/resources.h"
+#include "platform/core/temp_files.h"
 
 namespace {
 

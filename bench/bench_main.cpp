@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "platform/application.h"
-#include "platform/resources.h"
+#include "platform/application/application.h"
+#include "platform/core/resources.h"
 #include "resources/embedded.h"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 
 namespace bench_pictures {
 

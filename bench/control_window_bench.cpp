@@ -12,10 +12,10 @@
 #include <string>
 
 #include "elements/window/THIHintManager.h"
-#include "platform/audio.h"
-#include "platform/dialogs.h"
-#include "platform/form.h"
-#include "platform/loop.h"
+#include "platform/audio/audio.h"
+#include "platform/core/loop.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/form.h"
 #include "runtime/runtime.h"
 #include "schemes/control_window.h"
 #include "schemes/display_window.h"

@@ -10,7 +10,7 @@
 #include <chrono>
 
 #include "bench/bench_pictures.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 #include "runtime/runtime.h"
 #include "tests/support/frame_path.h"
 

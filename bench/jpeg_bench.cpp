@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "elements/media/THIJpeg.h"
-#include "platform/resources.h"
-#include "platform/stream.h"
+#include "platform/core/resources.h"
+#include "platform/core/stream.h"
 #include "runtime/runtime.h"
 #include "tests/media/jpeg_fixtures.h"
 

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/internal/limiter.h"
+#include "platform/audio/internal/limiter.h"
 
 namespace {
 

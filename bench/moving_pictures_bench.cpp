@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "platform/form.h"
+#include "platform/gui/form.h"
 #include "runtime/runtime.h"
 #include "schemes/moving_pictures.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "elements/media/THIVolumeDetector.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 #include "runtime/buffer_stream.h"
 #include "runtime/runtime.h"
 #include "schemes/sound_disturbances.h"

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/form.h"
-#include "platform/loop.h"
-#include "platform/resources.h"
-#include "platform/temp_files.h"
-#include "platform/video_player.h"
+#include "platform/core/loop.h"
+#include "platform/core/resources.h"
+#include "platform/core/temp_files.h"
+#include "platform/gui/form.h"
+#include "platform/media/video_player.h"
 
 namespace {
 

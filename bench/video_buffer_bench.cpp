@@ -8,8 +8,8 @@
 
 #include "bench/bench_pictures.h"
 #include "elements/window/THIImage.h"
-#include "platform/controls.h"
-#include "platform/form.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/form.h"
 #include "runtime/runtime.h"
 #include "schemes/video_buffer.h"
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "effects/blur.h"
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 
 namespace effects {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "effects/effect_loops.h"
-#include "platform/bands.h"
+#include "platform/core/bands.h"
 
 namespace effects {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "effects/blur_kernel.h"
 #include "effects/simd_level.h"
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 
 namespace effects {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "effects/simd_level.h"
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 
 namespace effects {
 

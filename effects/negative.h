@@ -1,6 +1,6 @@
 #pragma once
 #include "effects/simd_level.h"
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 
 namespace effects {
 

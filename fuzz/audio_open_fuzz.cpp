@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz/memory_file.h"
-#include "platform/audio.h"
-#include "platform/internal/audio_decoder.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/internal/audio_decoder.h"
 
 namespace {
 

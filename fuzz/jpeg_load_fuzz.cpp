@@ -7,8 +7,8 @@
 
 #include "elements/media/THIJpeg.h"
 #include "fuzz/memory_file.h"
-#include "platform/bitmap.h"
-#include "platform/jpeg.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/jpeg.h"
 #include "runtime/runtime.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/folders.h"
+#include "platform/core/folders.h"
 #include "runtime/paths.h"
 
 // The folder lookups ask whether a GUI application exists; in the fuzzer none does.

@@ -7,7 +7,7 @@
 
 #include "elements/media/THIMP3_Info.h"
 #include "fuzz/memory_file.h"
-#include "platform/song_tags.h"
+#include "platform/media/song_tags.h"
 #include "runtime/runtime.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "fuzz/memory_file.h"
-#include "platform/audio.h"
-#include "platform/internal/video_decoding.h"
-#include "platform/loop.h"
+#include "platform/audio/audio.h"
+#include "platform/core/loop.h"
+#include "platform/media/internal/video_decoding.h"
 
 namespace {
 

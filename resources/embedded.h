@@ -1,7 +1,7 @@
 #pragma once
 #include <span>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 
 namespace resources {
 // The table of every file embedded in the executable.

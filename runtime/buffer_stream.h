@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 
 // A memory stream that is emptied and refilled again and again without giving back its storage,
 // and that may be capped: bytes written past Limit are dropped. Once its storage has grown to the

@@ -1,6 +1,6 @@
 #include "runtime/fonts.h"
 
-#include "platform/folders.h"
+#include "platform/gfx/fonts.h"
 
 namespace {
 int g_dpiY = 0;  // asked on first use

@@ -1,6 +1,6 @@
 #include "runtime/main_thread_outlet.h"
 
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 TMainThreadOutlet::TMainThreadOutlet(THIEditMultiEx* face) : face_(std::make_shared<THIEditMultiEx*>(face)) {}
 

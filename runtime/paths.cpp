@@ -1,6 +1,6 @@
 #include "runtime/paths.h"
 
-#include "platform/folders.h"
+#include "platform/core/folders.h"
 
 namespace {
 void replaceAll(std::string& s, std::string_view what, const std::string& with) {

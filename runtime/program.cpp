@@ -1,8 +1,8 @@
 #include "runtime/program.h"
 
-#include "platform/application.h"
-#include "platform/form.h"
-#include "platform/loop.h"
+#include "platform/application/application.h"
+#include "platform/core/loop.h"
+#include "platform/gui/form.h"
 #include "runtime/fire.h"
 #include "runtime/startup.h"
 

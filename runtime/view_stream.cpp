@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 
 std::size_t ViewStream::read(void* buffer, std::size_t n) {
   const std::size_t count = std::min(n, bytes_.size() - pos_);

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 
 // A read-only stream over bytes that somebody else keeps alive (the program's embedded media): no
 // copy is made. Writing takes nothing.

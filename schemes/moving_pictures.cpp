@@ -1,6 +1,6 @@
 #include "schemes/moving_pictures.h"
 
-#include "platform/window.h"
+#include "platform/gui/window.h"
 
 namespace {
 THIHub* makeHub(THIHub* hub, std::uint8_t outputs) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/text_codec.h"
+#include "platform/core/text_codec.h"
 #include "runtime/convert.h"
 #include "runtime/fire.h"
 #include "runtime/read.h"

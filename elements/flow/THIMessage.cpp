@@ -1,6 +1,6 @@
 #include "elements/flow/THIMessage.h"
 
-#include "platform/dialogs.h"
+#include "platform/gui/dialogs.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/worker.h"
+#include "platform/core/worker.h"
 #include "runtime/runtime.h"
 
 // Runs cycles on a worker thread: each cycle sleeps Pause ms, fires onCycle on the worker thread,

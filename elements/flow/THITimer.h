@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/timer.h"
+#include "platform/core/timer.h"
 #include "runtime/runtime.h"
 
 // A timer of the main loop. Ticks fire onTick; with StopAfter n > 0 the timer stops itself after

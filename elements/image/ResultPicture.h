@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 #include "runtime/data.h"
 
 // The one picture an element makes and fires. It belongs to the element: it stays valid until the

@@ -1,7 +1,7 @@
 #include "elements/image/THIAlphaShadow.h"
 
 #include "effects/alpha_shadow.h"
-#include "platform/window.h"
+#include "platform/gui/window.h"
 
 void THIAlphaShadow::doShadow(TData& value, std::uint16_t) {
   const platform::Bitmap* picture = ReadBitmap(value, Bitmap, nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 #include "runtime/runtime.h"
 
 // Turns a picture into a premultiplied 32-bit alpha picture: every pixel of the key colour

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/bitmap_resource.h"
+#include "platform/gfx/bitmap_resource.h"
 
 void THIBitmap::Bitmap(TData& dest, std::uint16_t) { dest = BitmapData(&FBitmap); }
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 #include "runtime/runtime.h"
 
 // Holds one picture for the life of the element (empty at creation) and lends it out by reference.

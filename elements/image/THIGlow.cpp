@@ -1,7 +1,7 @@
 #include "elements/image/THIGlow.h"
 
 #include "effects/glow.h"
-#include "platform/window.h"
+#include "platform/gui/window.h"
 
 void THIGlow::doGlow(TData& value, std::uint16_t) {
   const platform::Bitmap* picture = ReadBitmap(value, Picture, nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 #include "runtime/runtime.h"
 
 // Brightens every pixel of the picture it gets by the mean darkness of its 5 x 5 neighbourhood

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/bitmap.h"
-#include "platform/window.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gui/window.h"
 #include "runtime/runtime.h"
 
 // The drawing base of the kinds that draw on or read from a target surface.

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/window.h"
+#include "platform/gui/window.h"
 
 THIImg_Copy::Rectangle THIImg_Copy::readRectangle(TData& value) {
   Rectangle r{};

@@ -1,7 +1,7 @@
 #include "elements/image/THIImg_Rotate.h"
 
 #include "effects/rotate.h"
-#include "platform/window.h"
+#include "platform/gui/window.h"
 
 THIImg_Rotate::THIImg_Rotate() : FResult(1, 1, platform::PixelFormat::Bgr24) {}
 

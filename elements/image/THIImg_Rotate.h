@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 #include "runtime/runtime.h"
 
 // Turns a picture about its centre by Angle degrees (clockwise on the screen) into a new 24-bit

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 #include "runtime/runtime.h"
 
 // Makes a colour-inverted copy of the picture it gets, in the device layout, and passes it on.

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 #include "runtime/runtime.h"
 
 // What doBlur calls to blur: dest becomes source blurred with sigma (source left untouched).

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/hover.h"
-#include "platform/text_codec.h"
-#include "platform/text_placed.h"
+#include "platform/core/text_codec.h"
+#include "platform/gfx/text_placed.h"
+#include "platform/gui/hover.h"
 
 namespace glabel {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "elements/window/THIWin.h"
-#include "platform/bitmap.h"
-#include "platform/controls.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gui/controls.h"
 
 // The colour operations of the gradient label, on the red, green and blue bytes of a colour
 // (0x00BBGGRR; a system colour is resolved first).

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text_codec.h"
+#include "platform/core/text_codec.h"
 #include "runtime/fire.h"
 #include "runtime/read.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "runtime/element.h"
 
 // Starts playing a stream that another element holds.

@@ -1,6 +1,6 @@
 #include "elements/media/THIBASS_RecordCenter.h"
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "runtime/fire.h"
 #include "runtime/read.h"
 

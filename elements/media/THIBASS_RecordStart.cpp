@@ -3,7 +3,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "runtime/buffer_stream.h"
 #include "runtime/fire.h"
 #include "runtime/read.h"

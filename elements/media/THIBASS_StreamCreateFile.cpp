@@ -1,6 +1,6 @@
 #include "elements/media/THIBASS_StreamCreateFile.h"
 
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 #include "runtime/fire.h"
 #include "runtime/read.h"
 

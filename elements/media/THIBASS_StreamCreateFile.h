@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "runtime/element.h"
 
 // One playable stream made from a file.

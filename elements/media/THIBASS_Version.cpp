@@ -1,6 +1,6 @@
 #include "elements/media/THIBASS_Version.h"
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "runtime/fire.h"
 
 void THIBASS_Version::doCheck(TData&, std::uint16_t) {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/video_player.h"
+#include "platform/media/video_player.h"
 #include "runtime/runtime.h"
 
 // Plays a video file in a child window of a parent window, with its sound in the mixer (the

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/jpeg.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
+#include "platform/gfx/jpeg.h"
 #include "runtime/fire.h"
 #include "runtime/paths.h"
 #include "runtime/read.h"

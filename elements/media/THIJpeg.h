@@ -4,14 +4,14 @@
 #include <optional>
 #include <vector>
 
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 #include "runtime/element.h"
 
 namespace platform {
 class Stream;
 }
 
-// Holds one JPEG file's data and sends it on as a picture, decoded on demand (platform/jpeg.h
+// Holds one JPEG file's data and sends it on as a picture, decoded on demand (platform/gfx/jpeg.h
 // gives the decoding and the picture formats: 8-bit palette for greyscale, 24-bit for RGB,
 // 32-bit for CMYK). Data that does not decode is dropped at its first sending: the previous
 // picture stays and goes out instead, as after a load of a missing file.

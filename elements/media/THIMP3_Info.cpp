@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/song_tags.h"
+#include "platform/media/song_tags.h"
 #include "runtime/convert.h"
 #include "runtime/read.h"
 

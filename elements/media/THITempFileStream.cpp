@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/stream.h"
-#include "platform/temp_files.h"
+#include "platform/core/stream.h"
+#include "platform/core/temp_files.h"
 #include "runtime/fire.h"
 #include "runtime/read.h"
 

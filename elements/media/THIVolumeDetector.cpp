@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/stream.h"
+#include "platform/core/stream.h"
 #include "runtime/fire.h"
 #include "runtime/read.h"
 

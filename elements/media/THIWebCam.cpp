@@ -1,6 +1,6 @@
 #include "elements/media/THIWebCam.h"
 
-#include "platform/window.h"
+#include "platform/gui/window.h"
 #include "runtime/fire.h"
 #include "runtime/read.h"
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/camera.h"
+#include "platform/media/camera.h"
 #include "runtime/element.h"
 
 // Shows the live picture of capture device 0 in a capture window inside a given window. Two

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "elements/window/THIWin.h"
-#include "platform/controls.h"
+#include "platform/gui/controls.h"
 
 // A push button; its caption wraps over several lines when it does not fit. A press fires onClick
 // with Data.

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "elements/window/THIWin.h"
-#include "platform/controls.h"
+#include "platform/gui/controls.h"
 
 // A check box. A click toggles it and fires onClick, then onCheck, each with the new state (1
 // checked, 0 not).

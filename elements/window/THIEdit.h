@@ -6,7 +6,7 @@
 
 #include "elements/window/THIWin.h"
 #include "elements/window/edit_number.h"
-#include "platform/controls.h"
+#include "platform/gui/controls.h"
 
 // A one-line edit box in text mode (its value is its text) or number mode (its value is the
 // integer the text parses to; see ParseEditNumber). In number mode a change that makes the text

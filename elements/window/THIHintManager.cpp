@@ -1,6 +1,6 @@
 #include "elements/window/THIHintManager.h"
 
-#include "platform/tooltips.h"
+#include "platform/gui/tooltips.h"
 
 THIHintManager::THIHintManager() = default;
 

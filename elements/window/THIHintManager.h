@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/window.h"
+#include "platform/gui/window.h"
 #include "runtime/runtime.h"
 
 // The tooltip manager the controls get their tooltips from. One shared instance serves the whole

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "elements/window/THIWin.h"
-#include "platform/bitmap.h"
-#include "platform/controls.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gui/controls.h"
 
 // A picture box holding one picture of its own (empty at creation). Its painting fills the client
 // area with Color while the picture is empty, else stretches the picture over the whole client

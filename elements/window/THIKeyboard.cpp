@@ -1,6 +1,6 @@
 #include "elements/window/THIKeyboard.h"
 
-#include "platform/keyboard.h"
+#include "platform/gui/keyboard.h"
 
 void THIKeyboard::doCheck(TData& value, std::uint16_t) {
   State = platform::keyState(ReadInteger(value, Key, FKey));

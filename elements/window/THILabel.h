@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "elements/window/THIWin.h"
-#include "platform/controls.h"
+#include "platform/gui/controls.h"
 
 // A text label: left-aligned, sized to its text when AutoSize is set (the position stays).
 class THILabel : public THIWin {

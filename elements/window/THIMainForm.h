@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "elements/window/THIWin.h"
-#include "platform/form.h"
+#include "platform/gui/form.h"
 
 // A form. Created with no parent it is the program's main window: it registers the form start the
 // program entry calls, and closing it ends the program. Created with a parent window it belongs

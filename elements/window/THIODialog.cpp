@@ -1,7 +1,7 @@
 #include "elements/window/THIODialog.h"
 
-#include "platform/dialogs.h"
-#include "platform/window.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/window.h"
 
 void THIODialog::doExecute(TData& value, std::uint16_t) {
   if (!created_) {

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "elements/window/THIWin.h"
-#include "platform/controls.h"
+#include "platform/gui/controls.h"
 
 // A panel other controls sit on. Its frame, from the outside in: the outer bevel, a border of
 // BorderWidth pixels in the panel colour, the inner bevel; each bevel 0 none, 1 lowered, 2 raised,

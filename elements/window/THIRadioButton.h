@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "elements/window/THIWin.h"
-#include "platform/controls.h"
+#include "platform/gui/controls.h"
 
 // A radio button. All radio buttons with the same parent window form one group: a click selects
 // this one, clears the others and fires onClick with the empty value.

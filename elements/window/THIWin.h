@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/window.h"
+#include "platform/gui/window.h"
 #include "runtime/runtime.h"
 
 class THIHintManager;

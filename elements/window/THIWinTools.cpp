@@ -1,6 +1,6 @@
 #include "elements/window/THIWinTools.h"
 
-#include "platform/window.h"
+#include "platform/gui/window.h"
 
 void THIWinTools::doRestore(TData& value, std::uint16_t) {
   platform::showWindowNormal(ReadInteger(value, Handle, 0));

@@ -15,7 +15,7 @@
 #include <random>
 #include <set>
 
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 #include "tests/app/running_program.h"
 #include "tests/support/video_files.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The control window's face as a person sees it on the screen: the background of each control at a
 // place away from its text, the window's own colour and the system button face.
-#include "platform/window.h"
+#include "platform/gui/window.h"
 #include "tests/app/running_program.h"
 
 namespace xvfb {

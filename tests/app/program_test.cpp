@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "elements/window/THIMainForm.h"
-#include "platform/audio.h"
-#include "platform/form.h"
-#include "platform/resources.h"
-#include "platform/internal/window_qt.h"
-#include "resources/embedded.h"
 #include "app/entry.h"
+#include "elements/window/THIMainForm.h"
+#include "platform/audio/audio.h"
+#include "platform/core/resources.h"
+#include "platform/gui/form.h"
+#include "platform/gui/internal/window_qt.h"
+#include "resources/embedded.h"
 #include "runtime/runtime.h"
 #include "schemes/control_window.h"
 #include "tests/support/audio_pcm.h"

@@ -11,8 +11,8 @@
 #include <iostream>
 #include <map>
 
-#include "platform/bitmap.h"
-#include "platform/window.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gui/window.h"
 #include "tests/app/control_window_faces.h"
 #include "tests/app/program_sound.h"
 #include "tests/app/running_program.h"

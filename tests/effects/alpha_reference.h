@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 #include "tests/effects/effects_reference.h"
 
 namespace reference {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 
 namespace effects_fixtures {
 

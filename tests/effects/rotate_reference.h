@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 
 namespace reference {
 

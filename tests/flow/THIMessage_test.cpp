@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "elements/flow/THIMessage.h"
-#include "platform/dialogs.h"
+#include "platform/gui/dialogs.h"
 #include "tests/support/probes.h"
 #include "tests/support/test_support.h"
 

@@ -7,7 +7,7 @@
 #include "elements/image/THIBitmap.h"
 #include "elements/image/THIImg_Copy.h"
 #include "elements/image/THIResize.h"
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 #include "runtime/runtime.h"
 #include "tests/platform/bitmap_fixtures.h"
 #include "tests/support/freed_memory.h"

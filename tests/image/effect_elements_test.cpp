@@ -4,7 +4,7 @@
 #include "elements/image/THIGlow.h"
 #include "elements/image/THINegative.h"
 #include "elements/image/THIPBlur.h"
-#include "platform/window.h"
+#include "platform/gui/window.h"
 #include "tests/effects/effects_fixtures.h"
 #include "tests/effects/effects_reference.h"
 #include "tests/support/probes.h"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "elements/image/ThiGLabel.h"
-#include "platform/form.h"
-#include "platform/internal/bitmap_qt.h"
-#include "platform/internal/window_qt.h"
+#include "platform/gfx/internal/bitmap_qt.h"
+#include "platform/gui/form.h"
+#include "platform/gui/internal/window_qt.h"
 #include "runtime/runtime.h"
 #include "tests/support/probes.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "elements/image/THIImg_Rotate.h"
-#include "platform/window.h"
+#include "platform/gui/window.h"
 #include "tests/effects/effects_fixtures.h"
 #include "tests/effects/rotate_reference.h"
 #include "tests/support/probes.h"

@@ -12,7 +12,7 @@
 #include "elements/image/THIImg_GetPoint.h"
 #include "elements/window/THIImage.h"
 #include "elements/window/THIMainForm.h"
-#include "platform/controls.h"
+#include "platform/gui/controls.h"
 #include "runtime/runtime.h"
 #include "tests/platform/bitmap_fixtures.h"
 #include "tests/support/probes.h"

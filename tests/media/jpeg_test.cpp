@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "elements/media/THIJpeg.h"
-#include "platform/bitmap.h"
-#include "platform/jpeg.h"
-#include "platform/stream.h"
+#include "platform/core/stream.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/jpeg.h"
 #include "resources/embedded.h"
 #include "runtime/runtime.h"
 #include "tests/media/jpeg_fixtures.h"

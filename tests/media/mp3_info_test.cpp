@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "elements/media/THIMP3_Info.h"
-#include "platform/resources.h"
-#include "platform/song_tags.h"
+#include "platform/core/resources.h"
+#include "platform/media/song_tags.h"
 #include "resources/embedded.h"
 #include "runtime/runtime.h"
 #include "tests/media/tag_fixtures.h"

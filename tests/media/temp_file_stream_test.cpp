@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "elements/media/THITempFileStream.h"
-#include "platform/stream.h"
-#include "platform/temp_files.h"
+#include "platform/core/stream.h"
+#include "platform/core/temp_files.h"
 #include "runtime/runtime.h"
 #include "runtime/view_stream.h"
 #include "tests/media/sound_fixtures.h"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/form.h"
-#include "platform/resources.h"
-#include "platform/window.h"
+#include "platform/core/resources.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gui/form.h"
+#include "platform/gui/window.h"
 #include "tests/support/audio_pcm.h"
 
 namespace video_fixtures {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "elements/media/THIDirectShowPlayer.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "resources/embedded.h"
 #include "runtime/runtime.h"
 #include "tests/media/video_fixtures.h"

@@ -2,7 +2,7 @@
 // rates sound is taken at open and give sound; a damaged header's rate far outside them (which
 // would cost the resampler seconds of work, or multiply each sample tens of thousands of times)
 // makes the file no sound at all.
-#include "platform/internal/audio_decoder.h"
+#include "platform/audio/internal/audio_decoder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "tests/support/audio_pcm.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "tests/support/audio_pcm.h"
 
 namespace audio = platform::audio;

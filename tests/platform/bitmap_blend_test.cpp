@@ -1,7 +1,7 @@
 // Alpha blending and gradient fills.
 #include <gtest/gtest.h>
 
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 #include "tests/platform/bitmap_fixtures.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Block copies with raster operations, fills and transparent-colour drawing.
 #include <gtest/gtest.h>
 
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 #include "tests/platform/bitmap_fixtures.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 
 namespace bitmap_fixtures {
 

@@ -1,5 +1,5 @@
 // Bridges between pictures and QImage.
-#include "platform/internal/bitmap_qt.h"
+#include "platform/gfx/internal/bitmap_qt.h"
 
 #include <gtest/gtest.h>
 

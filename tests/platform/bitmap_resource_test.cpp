@@ -1,5 +1,5 @@
 // Loading 32-bit bitmaps from the program's resources.
-#include "platform/bitmap_resource.h"
+#include "platform/gfx/bitmap_resource.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 #include "tests/platform/bitmap_fixtures.h"
 #include "tests/support/scoped_resources.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 #include "tests/platform/bitmap_fixtures.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The pixel buffer itself: layouts, pixel access, size changes, copies and conversions.
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 
 #include <gtest/gtest.h>
 

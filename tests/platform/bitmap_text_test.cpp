@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/bitmap.h"
-#include "platform/folders.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/fonts.h"
 #include "tests/platform/bitmap_fixtures.h"
 
 namespace {

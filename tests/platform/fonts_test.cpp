@@ -1,7 +1,7 @@
 // A window font as the font that widgets show and pictures are drawn with.
 #include <gtest/gtest.h>
 
-#include "platform/fonts.h"
+#include "platform/gfx/fonts.h"
 
 namespace {
 

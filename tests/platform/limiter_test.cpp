@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/internal/limiter.h"
+#include "platform/audio/internal/limiter.h"
 
 namespace audio = platform::audio;
 

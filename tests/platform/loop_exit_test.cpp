@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/dialogs.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
+#include "platform/gui/dialogs.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The row packers between the 4- and 3-byte pixel layouts, on separate rows: every pixel moved,
 // nothing read or written past the row (the bytes around it stay as they were).
-#include "platform/internal/pixel_packing.h"
+#include "platform/gfx/internal/pixel_packing.h"
 
 #include <gtest/gtest.h>
 

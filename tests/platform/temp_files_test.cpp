@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/internal/temp_names.h"
-#include "platform/temp_files.h"
+#include "platform/core/internal/temp_names.h"
+#include "platform/core/temp_files.h"
 
 namespace fs = std::filesystem;
 

@@ -10,9 +10,9 @@
 
 #include "app/entry.h"
 #include "elements/window/THIMainForm.h"
-#include "platform/application.h"
-#include "platform/loop.h"
-#include "platform/temp_files.h"
+#include "platform/application/application.h"
+#include "platform/core/loop.h"
+#include "platform/core/temp_files.h"
 #include "runtime/link.h"
 #include "runtime/scheme.h"
 

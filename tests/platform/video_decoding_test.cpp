@@ -1,7 +1,7 @@
 // The video player's worker decoding, unpaced, on files whose frame timestamps lie far apart: each
 // frame comes with its time from the first frame held within what the pacing clock can count, and
 // the decoding goes on to the file's end.
-#include "platform/internal/video_decoding.h"
+#include "platform/media/internal/video_decoding.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

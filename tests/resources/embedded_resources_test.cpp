@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/resources.h"
-#include "platform/stream.h"
+#include "platform/core/resources.h"
+#include "platform/core/stream.h"
 #include "resources/embedded.h"
 #include "runtime/resource_stream.h"
 #include "tests/support/scoped_resources.h"

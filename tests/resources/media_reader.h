@@ -11,7 +11,7 @@ extern "C" {
 #include <span>
 #include <string_view>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 
 namespace media_test {
 

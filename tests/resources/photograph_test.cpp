@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 #include "resources/embedded.h"
 #include "tests/support/scoped_resources.h"
 

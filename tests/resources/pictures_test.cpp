@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap_resource.h"
-#include "platform/resources.h"
+#include "platform/core/resources.h"
+#include "platform/gfx/bitmap_resource.h"
 #include "resources/embedded.h"
 #include "tests/support/scoped_resources.h"
 

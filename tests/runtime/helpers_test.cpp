@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/folders.h"
-#include "platform/resources.h"
-#include "platform/stream.h"
+#include "platform/core/folders.h"
+#include "platform/core/resources.h"
+#include "platform/core/stream.h"
+#include "platform/gfx/fonts.h"
 #include "runtime/runtime.h"
 #include "tests/support/scoped_resources.h"
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "elements/window/THIHintManager.h"
-#include "platform/audio.h"
-#include "platform/dialogs.h"
-#include "platform/form.h"
-#include "platform/keyboard.h"
-#include "platform/window.h"
+#include "platform/audio/audio.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/form.h"
+#include "platform/gui/keyboard.h"
+#include "platform/gui/window.h"
 #include "resources/embedded.h"
 #include "runtime/runtime.h"
 #include "schemes/control_window.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.h"
-#include "platform/tooltips.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/tooltips.h"
 #include "schemes/source_selector.h"
 #include "tests/schemes/control_window_fixture.h"
 

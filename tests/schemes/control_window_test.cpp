@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/controls.h"
-#include "platform/jpeg.h"
-#include "platform/loop.h"
-#include "platform/resources.h"
+#include "platform/core/loop.h"
+#include "platform/core/resources.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/jpeg.h"
+#include "platform/gui/controls.h"
 #include "schemes/source_selector.h"
 #include "schemes/tag_display.h"
 #include "schemes/video.h"

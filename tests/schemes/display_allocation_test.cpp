@@ -9,13 +9,13 @@
 #include <new>
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
+#include "platform/gfx/bitmap.h"
 #include "runtime/runtime.h"
+#include "tests/support/counting_new.h"
 #include "tests/support/frame_path.h"
 #include "tests/support/probes.h"
 #include "tests/support/test_support.h"
-#include "tests/support/counting_new.h"
 
 namespace {
 using counting_new::Counting;

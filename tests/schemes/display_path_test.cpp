@@ -14,10 +14,10 @@
 #include <span>
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/form.h"
-#include "platform/resources.h"
-#include "platform/window.h"
+#include "platform/core/resources.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gui/form.h"
+#include "platform/gui/window.h"
 #include "resources/embedded.h"
 #include "runtime/runtime.h"
 #include "schemes/display_window.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/timer.h"
+#include "platform/core/timer.h"
+#include "platform/gui/keyboard.h"
 #include "runtime/runtime.h"
 #include "schemes/frame_timer.h"
 #include "schemes/hide_key.h"

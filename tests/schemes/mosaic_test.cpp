@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "elements/flow/THIRandom.h"
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 #include "runtime/runtime.h"
 #include "schemes/mosaic.h"
 #include "tests/support/probes.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "elements/flow/THIRandom.h"
-#include "platform/bitmap.h"
-#include "platform/bitmap_resource.h"
-#include "platform/form.h"
-#include "platform/window.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/bitmap_resource.h"
+#include "platform/gui/form.h"
+#include "platform/gui/window.h"
 #include "resources/embedded.h"
 #include "runtime/runtime.h"
 #include "schemes/moving_pictures.h"

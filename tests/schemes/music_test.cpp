@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/resources.h"
+#include "platform/audio/audio.h"
+#include "platform/core/resources.h"
 #include "resources/embedded.h"
 #include "runtime/runtime.h"
 #include "schemes/music.h"

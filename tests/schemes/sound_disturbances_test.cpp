@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/loop.h"
+#include "platform/audio/audio.h"
+#include "platform/core/loop.h"
 #include "runtime/runtime.h"
 #include "schemes/sound_disturbances.h"
 #include "tests/media/sound_fixtures.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/form.h"
+#include "platform/gui/form.h"
 #include "runtime/runtime.h"
 #include "schemes/source_dispatch.h"
 #include "schemes/source_selector.h"

@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "elements/window/THIImage.h"
-#include "platform/bitmap.h"
-#include "platform/controls.h"
-#include "platform/form.h"
-#include "platform/window.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/form.h"
+#include "platform/gui/window.h"
 #include "runtime/runtime.h"
 #include "schemes/video_buffer.h"
 #include "tests/support/probes.h"

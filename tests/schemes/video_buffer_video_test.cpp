@@ -11,9 +11,9 @@
 
 #include "elements/media/THIDirectShowPlayer.h"
 #include "elements/window/THIImage.h"
-#include "platform/bitmap.h"
-#include "platform/form.h"
-#include "platform/window.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gui/form.h"
+#include "platform/gui/window.h"
 #include "resources/embedded.h"
 #include "runtime/runtime.h"
 #include "schemes/video_buffer.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 #include "resources/embedded.h"
 #include "runtime/runtime.h"
 #include "schemes/video.h"

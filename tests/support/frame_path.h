@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/form.h"
-#include "platform/loop.h"
-#include "platform/resources.h"
-#include "platform/window.h"
+#include "platform/core/loop.h"
+#include "platform/core/resources.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gui/form.h"
+#include "platform/gui/window.h"
 #include "resources/embedded.h"
 #include "runtime/runtime.h"
 #include "schemes/display_window.h"

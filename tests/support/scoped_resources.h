@@ -2,7 +2,7 @@
 // A resource table installed for one scope.
 #include <span>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 
 namespace test_support {
 

@@ -3,7 +3,8 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "platform/dialogs.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/keyboard.h"
 #include "tests/support/test_support.h"
 
 int main(int argc, char** argv) {
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   platform::setDialogService(&test_support::scriptedDialogs());
+  platform::installKeyboardTracking();  // as the program's application object does
   return RUN_ALL_TESTS();
 }

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 
 namespace test_support {
 namespace {

@@ -2,7 +2,7 @@
 #include <chrono>
 #include <functional>
 
-#include "platform/dialogs.h"
+#include "platform/gui/dialogs.h"
 
 namespace test_support {
 

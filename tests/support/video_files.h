@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/bitmap.h"
+#include "platform/gfx/bitmap.h"
 
 namespace test_support {
 

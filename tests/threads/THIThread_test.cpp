@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "elements/flow/THIThread.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 #include "tests/support/test_support.h"
 
 using namespace std::chrono_literals;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "elements/flow/THITimer.h"
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 #include "tests/support/test_support.h"
 
 using namespace std::chrono_literals;

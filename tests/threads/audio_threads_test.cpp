@@ -18,10 +18,10 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/internal/audio_ring.h"
-#include "platform/internal/limiter.h"
-#include "platform/resources.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/internal/audio_ring.h"
+#include "platform/audio/internal/limiter.h"
+#include "platform/core/resources.h"
 #include "resources/embedded.h"
 #include "tests/support/audio_pcm.h"
 #include "tests/support/scoped_resources.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/bands.h"
+#include "platform/core/bands.h"
 
 namespace {
 

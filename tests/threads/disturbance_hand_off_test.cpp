@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 #include "runtime/buffer_stream.h"
 #include "runtime/runtime.h"
 #include "schemes/sound_disturbances.h"

@@ -1,5 +1,5 @@
 // The one-slot frame mailbox between a media worker and the main thread.
-#include "platform/internal/latest_frame.h"
+#include "platform/core/internal/latest_frame.h"
 
 #include <gtest/gtest.h>
 

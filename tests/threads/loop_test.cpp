@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/loop.h"
-#include "platform/worker.h"
+#include "platform/core/loop.h"
+#include "platform/core/worker.h"
 #include "tests/support/test_support.h"
 
 using namespace std::chrono_literals;

@@ -8,7 +8,7 @@
 #include <latch>
 #include <thread>
 
-#include "platform/loop.h"
+#include "platform/core/loop.h"
 #include "runtime/runtime.h"
 #include "tests/support/probes.h"
 #include "tests/support/test_support.h"

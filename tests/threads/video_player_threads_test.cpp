@@ -10,8 +10,8 @@
 #include <string>
 
 #include "elements/media/THIDirectShowPlayer.h"
-#include "platform/audio.h"
-#include "platform/video_player.h"
+#include "platform/audio/audio.h"
+#include "platform/media/video_player.h"
 #include "resources/embedded.h"
 #include "runtime/runtime.h"
 #include "tests/media/video_fixtures.h"

@@ -12,9 +12,9 @@
 
 #include "elements/media/THIWebCam.h"
 #include "elements/window/THIImage.h"
-#include "platform/bitmap.h"
-#include "platform/form.h"
-#include "platform/window.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gui/form.h"
+#include "platform/gui/window.h"
 #include "runtime/runtime.h"
 #include "tests/support/probes.h"
 #include "tests/support/test_support.h"

@@ -4,7 +4,7 @@
 
 #include "elements/flow/THIMessage.h"
 #include "elements/window/THIMainForm.h"
-#include "platform/internal/dialogs_qt.h"
+#include "platform/gui/internal/dialogs_qt.h"
 #include "tests/window/window_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dialogs.h"
+#include "platform/gui/dialogs.h"
 #include "tests/window/window_fixture.h"
 
 namespace {

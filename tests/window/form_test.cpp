@@ -7,8 +7,8 @@
 #include <QWindow>
 
 #include "elements/window/THIMainForm.h"
-#include "platform/controls.h"
-#include "platform/resources.h"
+#include "platform/core/resources.h"
+#include "platform/gui/controls.h"
 #include "runtime/program.h"
 #include "tests/support/scoped_resources.h"
 #include "tests/window/window_fixture.h"

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <QWindow>
+#include <memory>
 
 #include "elements/window/THIButton.h"
 #include "elements/window/THIHintManager.h"
@@ -208,6 +209,26 @@ TEST_F(TooltipTest, ShowsAfterTheDelayAndHidesAfterTheStay) {
   QApplication::sendEvent(tipped, &enter);
   ASSERT_TRUE(test_support::runLoopUntil([] { return platform::tooltips().isShown(); }, 3000ms));
   QApplication::sendEvent(tipped, &leave);
+  EXPECT_FALSE(platform::tooltips().isShown());
+}
+
+// A window that goes away takes its tool with it, and a tip shown for it hides: the manager
+// forgets the handle itself, without the window knowing of tooltips.
+TEST_F(TooltipTest, AWindowThatGoesAwayTakesItsToolWithIt) {
+  auto form = std::make_unique<platform::Form>();
+  form->setBounds(0, 0, 120, 80);
+  form->setVisible(true);
+  const platform::Handle handle = form->handle();
+  platform::tooltips().addTool(*form, "подсказка");
+  ASSERT_TRUE(platform::tooltips().hasTool(handle));
+  QWidget* widget = platform::qtWidget(*form);
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return widget->isVisible(); }, 20000ms));
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QApplication::sendEvent(widget, &enter);
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return platform::tooltips().shownFor() == handle; }, 30000ms));
+
+  form.reset();
+  EXPECT_FALSE(platform::tooltips().hasTool(handle));
   EXPECT_FALSE(platform::tooltips().isShown());
 }
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/form.h"
+#include "platform/gui/form.h"
 #include "tests/window/window_fixture.h"
 
 #ifndef NDEBUG

@@ -3,7 +3,7 @@
 #include "elements/window/THIImage.h"
 #include "elements/window/THILabel.h"
 #include "elements/window/THIMainForm.h"
-#include "platform/controls.h"
+#include "platform/gui/controls.h"
 #include "tests/window/window_fixture.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/form.h"
-#include "platform/keyboard.h"
-#include "platform/tooltips.h"
-#include "platform/internal/window_qt.h"
+#include "platform/gui/form.h"
+#include "platform/gui/internal/window_qt.h"
+#include "platform/gui/keyboard.h"
+#include "platform/gui/tooltips.h"
 #include "runtime/runtime.h"
 #include "tests/support/probes.h"
 #include "tests/support/test_support.h"

@@ -13,9 +13,9 @@
 #include <random>
 #include <string>
 
-#include "platform/application.h"
-#include "platform/loop.h"
-#include "platform/timer.h"
+#include "platform/application/application.h"
+#include "platform/core/loop.h"
+#include "platform/core/timer.h"
 #include "runtime/runtime.h"
 #include "tests/support/frame_path.h"
 

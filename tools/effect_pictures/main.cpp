@@ -25,9 +25,9 @@
 #include "elements/image/THINegative.h"
 #include "elements/image/THIPBlur.h"
 #include "elements/image/THIResize.h"
-#include "platform/bitmap.h"
-#include "platform/internal/bitmap_qt.h"
-#include "platform/bitmap_resource.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/gfx/bitmap_resource.h"
+#include "platform/gfx/internal/bitmap_qt.h"
 #include "runtime/runtime.h"
 
 namespace {

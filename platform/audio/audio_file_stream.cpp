@@ -1,0 +1,85 @@
+// Streams decoded from files: a worker thread per stream decodes ahead into the stream's ring.
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/internal/audio_core.h"
+#include "platform/audio/internal/audio_decoder.h"
+
+namespace platform::audio {
+namespace {
+
+// About 370 ms of sound decoded ahead: far more than one device buffer, little memory.
+constexpr std::size_t kRingFrames = 16384;
+// A full ring has hundreds of milliseconds to play; the decoder looks again after this pause.
+constexpr auto kFullRingPause = std::chrono::milliseconds(5);
+
+class FileStream : public Stream {
+ public:
+  explicit FileStream(std::unique_ptr<AudioDecoder> decoder)
+      : Stream(kRingFrames), decoder_(std::move(decoder)) {}
+  ~FileStream() override { stopProducer(); }
+
+  void stopProducer() override {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  void rewind() override {
+    decoder_->rewind();
+    pending_.clear();
+    done_ = 0;
+    ring.reset();
+  }
+  void restartProducer() override {
+    stop_ = false;
+    thread_ = std::thread([this] { produce(); });
+  }
+
+ private:
+  void produce() {
+    while (!stop_.load()) {
+      if (done_ < pending_.size()) {
+        done_ += ring.write(pending_.data() + done_, pending_.size() - done_);
+        if (done_ < pending_.size()) std::this_thread::sleep_for(kFullRingPause);
+        continue;
+      }
+      pending_.clear();
+      done_ = 0;
+      if (!decoder_->decode(pending_)) {
+        sourceEnded.store(true, std::memory_order_release);
+        return;
+      }
+    }
+  }
+
+  std::unique_ptr<AudioDecoder> decoder_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  // Decoded samples not yet in the ring (the worker's, or the main thread's while it is stopped).
+  std::vector<std::int16_t> pending_;
+  std::size_t done_ = 0;
+};
+
+}  // namespace
+
+StreamId createFileStream(const std::string& path) {
+  if (!outputOpen()) {
+    setLastError(kErrorNotReady);
+    return 0;
+  }
+  int error = kOk;
+  std::unique_ptr<AudioDecoder> decoder = AudioDecoder::open(path, outputFrequency(), &error);
+  if (!decoder) {
+    setLastError(error);
+    return 0;
+  }
+  auto stream = std::make_unique<FileStream>(std::move(decoder));
+  FileStream* raw = stream.get();
+  const StreamId id = addStream(std::move(stream));
+  if (id) raw->restartProducer();  // only the main thread frees streams: raw lives on
+  return id;
+}
+
+}  // namespace platform::audio

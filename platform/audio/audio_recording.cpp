@@ -1,0 +1,149 @@
+// The recording input: one capture device whose blocks go to the handler on SDL's capture thread.
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/internal/audio_core.h"
+
+namespace platform::audio {
+namespace {
+
+constexpr int kRecordingFrequency = 44100;
+constexpr int kRecordingChannels = 1;
+// 23 ms at 44100 Hz per block.
+constexpr Uint16 kBlockFrames = 1024;
+
+// The capture device. The handler is set while the main thread holds the device's lock, which
+// SDL also holds around every callback, so the capture thread sees it whole.
+struct Recording {
+  bool subsystem = false;  // the audio subsystem was started for recording
+  std::string deviceName;  // empty: the default device
+  SDL_AudioDeviceID device = 0;
+  int frequency = 0;
+  int channels = 0;
+  BlockHandler handler;
+  std::atomic<bool> stopped{false};  // the handler asked to stop
+  std::uint32_t lastId = 0;
+};
+Recording g_recording;
+
+void captureCallback(void*, Uint8* bytes, int length) {
+  if (g_recording.stopped.load(std::memory_order_relaxed) || !g_recording.handler) return;
+  if (!g_recording.handler(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(length))))
+    g_recording.stopped.store(true, std::memory_order_relaxed);
+}
+
+bool openDevice(int frequency, int channels) {
+  SDL_AudioSpec want{};
+  want.freq = frequency;
+  want.format = AUDIO_S16LSB;
+  want.channels = static_cast<Uint8>(channels);
+  want.samples = kBlockFrames;
+  want.callback = captureCallback;
+  const char* name = g_recording.deviceName.empty() ? nullptr : g_recording.deviceName.c_str();
+  g_recording.device = SDL_OpenAudioDevice(name, 1, &want, nullptr, 0);
+  if (!g_recording.device) return false;
+  g_recording.frequency = frequency;
+  g_recording.channels = channels;
+  return true;
+}
+
+// The part of a capture device's name that MIRELVAXTO_RECORDING_DEVICE asks for; null when it is
+// unset or empty.
+const char* wantedDeviceName() {
+  const char* wanted = std::getenv("MIRELVAXTO_RECORDING_DEVICE");
+  return wanted && *wanted ? wanted : nullptr;
+}
+
+// The device to open: the first whose name holds MIRELVAXTO_RECORDING_DEVICE when that is set,
+// else the one with the given index (-1: the default). False when there is none.
+bool chooseDevice(int device) {
+  const int count = SDL_GetNumAudioDevices(1);
+  if (const char* wanted = wantedDeviceName()) {
+    for (int i = 0; i < count; ++i) {
+      const char* name = SDL_GetAudioDeviceName(i, 1);
+      if (name && std::string(name).find(wanted) != std::string::npos) {
+        g_recording.deviceName = name;
+        return true;
+      }
+    }
+    return false;
+  }
+  if (device < 0) {
+    g_recording.deviceName.clear();
+    return true;
+  }
+  if (device >= count) return false;
+  const char* name = SDL_GetAudioDeviceName(device, 1);
+  g_recording.deviceName = name ? name : "";
+  return true;
+}
+
+}  // namespace
+
+bool startAudioSubsystem() {
+  // A device chosen by name may be a monitor ("Monitor of Built-in Audio"): the frames can follow
+  // whatever the machine plays. Otherwise the hint is as the environment has it.
+  if (wantedDeviceName()) SDL_SetHint(SDL_HINT_AUDIO_INCLUDE_MONITORS, "1");
+  else SDL_ResetHint(SDL_HINT_AUDIO_INCLUDE_MONITORS);
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+bool openRecording(int device) {
+  if (g_recording.device) {
+    setLastError(kErrorAlready);
+    return false;
+  }
+  if (!startAudioSubsystem()) {
+    setLastError(kErrorDriver);
+    return false;
+  }
+  g_recording.subsystem = true;
+  int error = kOk;
+  if (!chooseDevice(device)) error = kErrorDevice;
+  else if (!openDevice(kRecordingFrequency, kRecordingChannels)) error = kErrorDriver;
+  if (error != kOk) closeRecording();
+  setLastError(error);
+  return error == kOk;
+}
+
+std::uint32_t startRecording(int frequency, int channels, BlockHandler onBlock) {
+  if (!g_recording.device) {
+    setLastError(kErrorNotReady);
+    return 0;
+  }
+  if (frequency <= 0 || channels <= 0 || channels > 2) {
+    setLastError(kErrorUnknown);
+    return 0;
+  }
+  if (frequency != g_recording.frequency || channels != g_recording.channels) {
+    SDL_CloseAudioDevice(g_recording.device);
+    if (!openDevice(frequency, channels)) {
+      g_recording.device = 0;
+      setLastError(kErrorDriver);
+      return 0;
+    }
+  }
+  SDL_LockAudioDevice(g_recording.device);
+  g_recording.handler = std::move(onBlock);
+  g_recording.stopped = false;
+  SDL_UnlockAudioDevice(g_recording.device);
+  SDL_PauseAudioDevice(g_recording.device, 0);
+  setLastError(kOk);
+  return ++g_recording.lastId ? g_recording.lastId : ++g_recording.lastId;
+}
+
+void closeRecording() {
+  if (g_recording.device) SDL_CloseAudioDevice(g_recording.device);  // joins the capture thread
+  g_recording.device = 0;
+  g_recording.handler = nullptr;
+  g_recording.deviceName.clear();
+  g_recording.frequency = g_recording.channels = 0;
+  if (g_recording.subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  g_recording.subsystem = false;
+}
+
+}  // namespace platform::audio

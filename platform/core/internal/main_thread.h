@@ -1,0 +1,28 @@
+#pragma once
+// Window, surface and read-back operations belong to the main thread (the thread of the
+// application object): Qt's widgets are not thread-safe, and nothing here locks.
+#include "platform/core/internal/only_platform.h"
+
+namespace platform {
+
+// Where an operation was called from, taken as a default argument. The compiler's builtins
+// rather than std::source_location, which the library of the fuzzing compiler (clang 14) lacks.
+struct CallSite {
+  const char* file;
+  unsigned line;
+  const char* function;
+  static constexpr CallSite current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
+                                    const char* function = __builtin_FUNCTION()) {
+    return {file, line, function};
+  }
+};
+
+#ifdef NDEBUG
+inline void assertMainThread(CallSite = CallSite::current()) {}
+#else
+// Debug builds: ends the program with the name of the calling operation when it runs on another
+// thread while an application object exists.
+void assertMainThread(CallSite where = CallSite::current());
+#endif
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#include "platform/core/worker.h"
+
+namespace platform {
+
+Worker::Worker(Body body) : running_(std::make_shared<std::atomic<bool>>(true)) {
+  thread_ = std::thread([token = token_, running = running_, body = std::move(body)] {
+    body(token);
+    running->store(false, std::memory_order_release);
+  });
+}
+
+Worker::~Worker() { stop(); }
+
+bool Worker::running() const { return running_->load(std::memory_order_acquire); }
+
+bool Worker::onOwnThread() const { return thread_.get_id() == std::this_thread::get_id(); }
+
+void Worker::requestStop() { token_.requestStop(); }
+
+void Worker::stop() {
+  token_.requestStop();
+  if (!thread_.joinable()) return;
+  if (thread_.get_id() == std::this_thread::get_id()) {
+    // The body is freeing its own worker; the thread holds its own copies of what it uses.
+    thread_.detach();
+    return;
+  }
+  thread_.join();
+}
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+// Windows with a client surface: the surface follows the client size and gets the own painting.
+#include <QPainter>
+
+#include "platform/gfx/internal/bitmap_qt.h"
+#include "platform/gui/internal/paint_log.h"
+#include "platform/gui/internal/window_core.h"
+#include "platform/gui/window.h"
+
+namespace platform {
+
+SurfaceWindow::SurfaceWindow(Window* parent) : Window(parent) {}
+
+Bitmap* SurfaceWindow::surface() {
+  fitSurface();
+  return &surface_;
+}
+
+void SurfaceWindow::setPainter(std::function<void(Bitmap&)> painter) {
+  painter_ = std::move(painter);
+  repaint();
+}
+
+void SurfaceWindow::repaint() {
+  if (const QWidget* w = d_->qt()) {
+    const bool sized = surface_.width() == w->width() && surface_.height() == w->height();
+    fitSurface();  // a new surface paints itself
+    if (sized) paintOwn();
+  }
+  update();
+}
+
+void SurfaceWindow::paintBackground(Bitmap& surface) {
+  fillRect(surface, Rect{0, 0, surface.width(), surface.height()}, resolveColor(color()));
+}
+
+void SurfaceWindow::clientResized() {
+  fitSurface();
+  Window::clientResized();
+}
+
+void SurfaceWindow::fitSurface() {
+  const QWidget* w = d_->qt();
+  if (!w) return;
+  const int width = w->width(), height = w->height();
+  if (width <= 0 || height <= 0) {
+    if (!surface_.empty()) surface_.clear();
+    return;
+  }
+  if (surface_.width() == width && surface_.height() == height) return;
+  surface_.create(width, height, PixelFormat::Device);
+  paintOwn();
+}
+
+void SurfaceWindow::paintOwn() {
+  if (surface_.empty()) return;
+  if (painter_) painter_(surface_);
+  else paintBackground(surface_);
+}
+
+void showSurface(Window& window, QWidget* on) {
+  Bitmap* surface = window.surface();
+  if (!surface) return;
+  const QImage view = imageView(*surface);
+  if (view.isNull()) return;
+  QPainter p(on);
+  p.drawImage(0, 0, view);
+  PaintLog::painted(window);
+}
+
+}  // namespace platform

@@ -1,0 +1,3 @@
+#pragma once
+// Stands on nothing: allowed.
+#include <cstdint>

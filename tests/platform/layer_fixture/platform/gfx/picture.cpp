@@ -1,0 +1,3 @@
+// Below the windows, yet reaches up to them.
+#include "platform/core/clock.h"
+#include "platform/gui/window.h"
