@@ -1,4 +1,5 @@
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../include_checks.cmake)
 # Fails when a source under ROOT/DIR includes anything of the program beyond its own folder and
 # the public headers of the platform's core and picture libraries: every quoted include must name
 # DIR/..., platform/core/... or platform/gfx/... (not their internal/...), and no include, quoted
@@ -16,7 +17,7 @@ endif()
 set(forbidden "^(runtime|elements|schemes|app|resources|tests|tools|platform/[^/]+/internal)/")
 set(failures "")
 foreach(file ${sources})
-  file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include")
+  mirel_include_lines(${file} includes)
   file(RELATIVE_PATH rel ${ROOT} ${file})
   foreach(line IN LISTS includes)
     if(NOT line MATCHES "#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
@@ -35,9 +36,6 @@ foreach(file ${sources})
   endforeach()
 endforeach()
 
-if(failures)
-  string(REPLACE ";" "\n  " text "${failures}")
-  message(FATAL_ERROR "${DIR}/ reaches beyond itself and the platform's core and pictures:\n  ${text}")
-endif()
 list(LENGTH sources checked)
-message(STATUS "${checked} files checked: ${DIR}/ includes only itself and the platform's core and pictures")
+mirel_report_includes("${failures}" "${DIR}/ reaches beyond itself and the platform's core and pictures"
+                      "${checked} files checked: ${DIR}/ includes only itself and the platform's core and pictures")

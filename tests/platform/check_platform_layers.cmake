@@ -1,4 +1,5 @@
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../include_checks.cmake)
 # Fails when a source of a platform library includes a platform library it does not stand on.
 # Each library may include its own headers and those of the libraries below it, internal ones
 # included (the platform's libraries share their internals downwards only); nothing else of
@@ -33,7 +34,7 @@ foreach(entry ${entries})
   foreach(file ${sources})
     math(EXPR checked "${checked} + 1")
     file(RELATIVE_PATH rel ${ROOT} ${file})
-    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include")
+    mirel_include_lines(${file} includes)
     foreach(line IN LISTS includes)
       if(line MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
         set(path ${CMAKE_MATCH_1})
@@ -46,8 +47,5 @@ foreach(entry ${entries})
   endforeach()
 endforeach()
 
-if(failures)
-  string(REPLACE ";" "\n  " text "${failures}")
-  message(FATAL_ERROR "platform libraries reach beside or above themselves:\n  ${text}")
-endif()
-message(STATUS "${checked} files checked: each platform library includes only itself and the libraries below it")
+mirel_report_includes("${failures}" "platform libraries reach beside or above themselves"
+                      "${checked} files checked: each platform library includes only itself and the libraries below it")
