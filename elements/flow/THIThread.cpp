@@ -12,13 +12,17 @@ void THIThread::doRun(TData&, std::uint16_t) {
     old = std::move(Worker);
   }
   release(std::move(old));
-  auto fresh = std::make_unique<platform::Worker>([this](const platform::StopToken& stop) { cycles(stop); });
+  std::unique_ptr<platform::Worker> displaced;
   {
     std::lock_guard lock(workerMutex_);
-    std::swap(Worker, fresh);
+    // Non-empty only when another run got in meanwhile; the newest worker stays.
+    displaced = std::move(Worker);
+    // Started under the lock: a first cycle that runs the element again (before this thread got
+    // here, on a busy machine) finds its own worker in place instead of none, and cannot stop the
+    // worker that started it halfway through starting it.
+    Worker = std::make_unique<platform::Worker>([this](const platform::StopToken& stop) { cycles(stop); });
   }
-  // Non-empty only when another run got in meanwhile; the newest worker stays.
-  release(std::move(fresh));
+  release(std::move(displaced));
 }
 
 void THIThread::doHalt(TData&, std::uint16_t) { halt(); }

@@ -238,6 +238,23 @@ TEST_F(ThreadTest, RunFromItsOwnCycle) {
   for (std::size_t i = 1; i < threads.size(); ++i) EXPECT_NE(threads[i], threads[i - 1]);
 }
 
+// Without a pause a fresh worker's first cycle may come before the run that started it (here on
+// the main thread) has finished. A run from that cycle must still give its own cycle: the late end
+// of the first run must not stop the newer worker. Many rounds, as the moment is a narrow one.
+TEST_F(ThreadTest, ARunFromTheFirstCycleOfAFreshWorkerIsKept) {
+  for (int round = 0; round < 3000; ++round) {
+    THIThread& t = make(0, 1);
+    probe.cycles = 0;
+    t.RestartWhileRunning = 1;
+    probe.OnCycle = [&] {
+      if (probe.cycles < 2) t.doRun(none, 0);
+    };
+    t.doRun(none, 0);
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return probe.cycles == 2 && !workerRunning(); }, 60s))
+        << "round " << round << ": " << probe.cycles << " cycles";
+  }
+}
+
 // With the gate closed the worker still cycles, but its events reach nobody.
 TEST_F(ThreadTest, ClosedGateFiresNothing) {
   THIThread& t = make(0, 1, true);
