@@ -56,13 +56,11 @@ bool isMainThread() {
   return app && QThread::currentThread() == app->thread();
 }
 
-#ifndef NDEBUG
 void assertMainThread(CallSite where) {
   if (!QCoreApplication::instance() || isMainThread()) return;
   std::fprintf(stderr, "%s:%u: %s runs off the main thread\n", where.file, where.line, where.function);
   std::abort();
 }
-#endif
 
 bool runLoopUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
   if (pred()) return true;
