@@ -102,7 +102,7 @@ void VideoPlayer::play(const std::string& path, Handle parent) {
   // thread: a report that arrives after a stop finds no session and does nothing.
   const std::weak_ptr<Session> weak = session;
   session->worker = std::make_unique<Worker>(
-      [path, frequency, weak, shared = session->shared, sound = session->sound](const StopToken& stop) {
+      [path, frequency, weak, shared = session->shared, sound = session->sound](const std::stop_token& stop) {
         VideoReports reports;
         // The window must exist before the first frame is converted to its size: wait for it.
         reports.opened = [&](Size native) {

@@ -12,7 +12,7 @@ void THIThread::doRun(TData&, std::uint16_t) {
     old = std::move(Worker);
   }
   release(std::move(old));
-  auto fresh = std::make_unique<platform::Worker>([this](const platform::StopToken& stop) { cycles(stop); });
+  auto fresh = std::make_unique<platform::Worker>([this](const std::stop_token& stop) { cycles(stop); });
   {
     std::lock_guard lock(workerMutex_);
     std::swap(Worker, fresh);
@@ -57,13 +57,13 @@ void THIThread::release(std::unique_ptr<platform::Worker> worker) {
 
 // The worker body. A stop request ends it at once: during the sleep no further cycle fires, and a
 // hand-off the main thread has not begun is dropped.
-void THIThread::cycles(const platform::StopToken& stop) {
+void THIThread::cycles(const std::stop_token& stop) {
   Stop = 0;
   do {
-    if (!stop.sleepFor(std::chrono::milliseconds(Pause))) return;
+    if (!platform::sleepFor(stop, std::chrono::milliseconds(Pause))) return;
     FireEmpty(onCycle);
     if (onCycleSync.connected() &&
         !platform::runOnMainAndWait([this] { FireEmpty(onCycleSync); }, stop))
       return;
-  } while (!stop.stopRequested() && !Once && !Stop);
+  } while (!stop.stop_requested() && !Once && !Stop);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <vector>
 
 #include "platform/worker.h"
@@ -34,7 +35,7 @@ class THIThread : public TElement {
   bool isRunning();
 
  private:
-  void cycles(const platform::StopToken& stop);
+  void cycles(const std::stop_token& stop);
   void halt();
   void release(std::unique_ptr<platform::Worker> worker);
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <string>
 
 #include "platform/audio.h"
@@ -79,7 +80,7 @@ enum class VideoPacing { kRealTime, kUnpaced };
 // Plays the file until its end or a stop request. `sound` is the push stream for the sound track
 // (0: the sound track is not decoded); `frequency` the output's rate.
 void runVideoDecoding(const std::string& path, audio::StreamId sound, int frequency, VideoShared& shared,
-                      const VideoReports& reports, const StopToken& stop,
+                      const VideoReports& reports, const std::stop_token& stop,
                       VideoPacing pacing = VideoPacing::kRealTime);
 
 }  // namespace platform
