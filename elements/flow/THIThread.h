@@ -14,6 +14,7 @@
 // With Once set a run is one cycle. doHalt (and the destructor) stop the worker and wait for it;
 // a worker that is waiting for the main thread at that moment gives up its wait, so halting on the
 // main thread never deadlocks.
+// Threads: doRun, doHalt and isRunning on any thread; onCycle fires on the worker, onCycleSync on the main thread.
 class THIThread : public TElement {
  public:
   THIThread() = default;
