@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stop_token>
 #include <string>
 
 #include "fuzz/memory_file.h"
@@ -28,7 +29,7 @@ void check(bool ok) {
 
 // The sound pushed by the decoding, counted instead of played.
 std::size_t g_soundFrames = 0;
-const platform::StopToken* g_stop = nullptr;
+std::stop_source* g_stop = nullptr;
 
 }  // namespace
 
@@ -38,7 +39,7 @@ namespace platform::audio {
 std::size_t pushFrames(StreamId, std::span<const std::int16_t> interleaved) {
   check(interleaved.size() % 2 == 0);
   g_soundFrames += interleaved.size() / 2;
-  if (g_soundFrames > static_cast<std::size_t>(kMediaSeconds * kFrequency) && g_stop) g_stop->requestStop();
+  if (g_soundFrames > static_cast<std::size_t>(kMediaSeconds * kFrequency) && g_stop) g_stop->request_stop();
   return interleaved.size() / 2;
 }
 int lastError() { return kOk; }
@@ -47,7 +48,7 @@ int lastError() { return kOk; }
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const int fd = fuzz_support::memoryFileHolding(data, size);
   if (fd < 0) return 0;
-  platform::StopToken stop;
+  std::stop_source stop;
   g_stop = &stop;
   g_soundFrames = 0;
   platform::VideoShared shared;
@@ -75,13 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int y = 0; y < b.height(); y += 1 + b.height() / 16) sum += b.row(y)[b.stride() - 1];
     (void)sum;
     check(std::isfinite(frame.timestamp) && frame.timestamp >= 0);
-    if (++pictures >= kMostPictures || frame.timestamp > kMediaSeconds) stop.requestStop();
+    if (++pictures >= kMostPictures || frame.timestamp > kMediaSeconds) stop.request_stop();
   };
   reports.ended = [&] { ended = true; };
 
-  platform::runVideoDecoding(fuzz_support::memoryFileName(fd), 1, kFrequency, shared, reports, stop,
+  platform::runVideoDecoding(fuzz_support::memoryFileName(fd), 1, kFrequency, shared, reports, stop.get_token(),
                              platform::VideoPacing::kUnpaced);
-  check(!(ended && stop.stopRequested()));
+  check(!(ended && stop.stop_requested()));
   g_stop = nullptr;
   return 0;
 }

@@ -9,6 +9,7 @@
 // Calls queued by one thread keep their order. Nothing is locked: the worker only queues. Events
 // still queued when the outlet goes are dropped. Make it before the elements whose workers use it,
 // so that the scheme's teardown ends those workers first.
+// Threads: doOut on any thread; the container's events fire on the main thread.
 class TMainThreadOutlet : public TElement {
  public:
   explicit TMainThreadOutlet(THIEditMultiEx* face);

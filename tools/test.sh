@@ -17,8 +17,9 @@ run_suite() {  # build dir, extra cmake options, ctest options, build targets (d
   cmake -S . -B "$dir" -G Ninja -DMIRELVAXTO_WERROR=ON $opts >/dev/null
   # shellcheck disable=SC2086
   cmake --build "$dir" -j "$jobs" --target $targets
+  # A label or filter that selects no test fails the stage instead of passing it empty.
   # shellcheck disable=SC2086
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 $sel
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error --timeout 300 $sel
 }
 
 if [ "${MIRELVAXTO_QUICK:-0}" = 1 ]; then

@@ -5,6 +5,7 @@
 
 // Turns a number into its decimal text (Mode 0, the one mode this program uses), optionally
 // padded on the left to a width.
+// Threads: every point on the caller's thread (also a worker: the disturbance hand-off's); onText fires on it.
 class THIConvertor : public TElement {
  public:
   // Mode 0: n := Number (fallback 0, so an unlinked point takes the event value); s := the decimal

@@ -4,6 +4,7 @@
 #include "runtime/element.h"
 
 // Counts up or down by Increment between Low and High; passing a bound wraps to the other bound.
+// Threads: every point on the caller's thread (also a worker: the disturbance hand-off's); onCount fires on it.
 class THICounter : public TElement {
  public:
   // Up: Count += Increment, above High gives Low. Down (Downward set): Count -= Increment, below

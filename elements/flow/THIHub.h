@@ -4,6 +4,7 @@
 #include "runtime/element.h"
 
 // Fans one event out to several outputs: every output gets its own copy of the value as it came in.
+// Threads: every point on the caller's thread (also a worker: the disturbance hand-off's); onOut fires on it.
 class THIHub : public TElement {
  public:
   // Sizes onOut to n outputs.

@@ -20,7 +20,7 @@ void THIThread::doRun(TData&, std::uint16_t) {
     // Started under the lock: a first cycle that runs the element again (before this thread got
     // here, on a busy machine) finds its own worker in place instead of none, and cannot stop the
     // worker that started it halfway through starting it.
-    Worker = std::make_unique<platform::Worker>([this](const platform::StopToken& stop) { cycles(stop); });
+    Worker = std::make_unique<platform::Worker>([this](const std::stop_token& stop) { cycles(stop); });
   }
   release(std::move(displaced));
 }
@@ -61,13 +61,13 @@ void THIThread::release(std::unique_ptr<platform::Worker> worker) {
 
 // The worker body. A stop request ends it at once: during the sleep no further cycle fires, and a
 // hand-off the main thread has not begun is dropped.
-void THIThread::cycles(const platform::StopToken& stop) {
+void THIThread::cycles(const std::stop_token& stop) {
   Stop = 0;
   do {
-    if (!stop.sleepFor(std::chrono::milliseconds(Pause))) return;
+    if (!platform::sleepFor(stop, std::chrono::milliseconds(Pause))) return;
     FireEmpty(onCycle);
     if (onCycleSync.connected() &&
         !platform::runOnMainAndWait([this] { FireEmpty(onCycleSync); }, stop))
       return;
-  } while (!stop.stopRequested() && !Once && !Stop);
+  } while (!stop.stop_requested() && !Once && !Stop);
 }

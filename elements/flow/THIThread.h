@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <vector>
 
 #include "platform/core/worker.h"
@@ -13,6 +14,7 @@
 // With Once set a run is one cycle. doHalt (and the destructor) stop the worker and wait for it;
 // a worker that is waiting for the main thread at that moment gives up its wait, so halting on the
 // main thread never deadlocks.
+// Threads: doRun, doHalt and isRunning on any thread; onCycle fires on the worker, onCycleSync on the main thread.
 class THIThread : public TElement {
  public:
   THIThread() = default;
@@ -34,7 +36,7 @@ class THIThread : public TElement {
   bool isRunning();
 
  private:
-  void cycles(const platform::StopToken& stop);
+  void cycles(const std::stop_token& stop);
   void halt();
   void release(std::unique_ptr<platform::Worker> worker);
 

@@ -5,6 +5,7 @@
 #include "runtime/element.h"
 
 // Records from the opened recording input and hands on every block of samples as a stream.
+// Threads: doStart on the main thread; onBlock fires on the recording thread.
 class THIBASS_RecordStart : public TElement {
  public:
   THIBASS_RecordStart();

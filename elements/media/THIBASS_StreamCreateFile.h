@@ -6,6 +6,7 @@
 #include "runtime/element.h"
 
 // One playable stream made from a file.
+// Threads: every point on the main thread; onEnd too (the audio module's end report is queued to it).
 class THIBASS_StreamCreateFile : public TElement {
  public:
   THIBASS_StreamCreateFile();

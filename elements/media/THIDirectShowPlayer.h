@@ -7,6 +7,7 @@
 
 // Plays a video file in a child window of a parent window, with its sound in the mixer (the
 // platform's video player: opening and decoding run on a worker thread of each play).
+// Threads: every point on the main thread; onEnd too (the player's worker queues its reports to it).
 class THIDirectShowPlayer : public TElement {
  public:
   THIDirectShowPlayer();

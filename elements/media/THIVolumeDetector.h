@@ -9,6 +9,7 @@
 // starts with StartCount samples whose magnitude is above Level and ends after EndCount consecutive
 // samples at or below it; only its end is reported. The quiet run carries over from block to block.
 // Runs on the recording thread, block after block; it allocates nothing once Capture has its room.
+// Threads: doAnalyse on the caller's thread (the recording thread); onSound fires on it.
 class THIVolumeDetector : public TElement {
  public:
   // At most one second of samples is kept in Capture: nothing reads more, and a loud signal that

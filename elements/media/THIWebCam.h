@@ -8,6 +8,7 @@
 // Shows the live picture of capture device 0 in a capture window inside a given window. Two
 // states: not connected (no capture window) and connected (the window previewing). Destroying the
 // element closes a capture window that is still open.
+// Threads: every point on the main thread; the camera thread's frames are queued to it.
 class THIWebCam : public TElement {
  public:
   ~THIWebCam() override;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -31,8 +32,7 @@ std::atomic<std::thread::id> g_callingThread{};
 
 // Bumped by every wake; the thread waits for it to change (a futex: waking never blocks).
 std::atomic<std::uint32_t> g_wakes{0};
-std::atomic<bool> g_stop{false};
-std::thread g_thread;
+std::jthread g_thread;
 
 void callEndedSyncs() {
   std::vector<std::function<void()>> due;
@@ -57,34 +57,37 @@ void waitForCallsInProgress() {
   std::lock_guard calling(g_callingMutex);
 }
 
-void run() {
+void wake() {
+  g_wakes.fetch_add(1, std::memory_order_release);
+  g_wakes.notify_one();
+}
+
+void run(const std::stop_token& stop) {
   g_callingThread = std::this_thread::get_id();
   std::uint32_t seen = g_wakes.load();
-  while (!g_stop.load()) {
+  // The stop request is set before its callback bumps the count: a request that comes after the
+  // check below ends the wait.
+  const std::stop_callback wakeOnStop(stop, wake);
+  while (!stop.stop_requested()) {
     g_wakes.wait(seen);
     seen = g_wakes.load();
-    if (g_stop.load()) break;
+    if (stop.stop_requested()) break;
     callEndedSyncs();
   }
 }
 
 }  // namespace
 
-void wakeEndSyncs() {
-  g_wakes.fetch_add(1, std::memory_order_release);
-  g_wakes.notify_one();
-}
+void wakeEndSyncs() { wake(); }
 
 void startEndSyncs() {
   if (g_thread.joinable()) return;
-  g_stop = false;
-  g_thread = std::thread(run);
+  g_thread = std::jthread(run);
 }
 
 void stopEndSyncs() {
   if (!g_thread.joinable()) return;
-  g_stop = true;
-  wakeEndSyncs();
+  g_thread.request_stop();
   g_thread.join();
 }
 

@@ -1,6 +1,6 @@
 // Streams decoded from files: a worker thread per stream decodes ahead into the stream's ring.
 #include <atomic>
-#include <chrono>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -13,8 +13,6 @@ namespace {
 
 // About 370 ms of sound decoded ahead: far more than one device buffer, little memory.
 constexpr std::size_t kRingFrames = 16384;
-// A full ring has hundreds of milliseconds to play; the decoder looks again after this pause.
-constexpr auto kFullRingPause = std::chrono::milliseconds(5);
 
 class FileStream : public Stream {
  public:
@@ -23,8 +21,8 @@ class FileStream : public Stream {
   ~FileStream() override { stopProducer(); }
 
   void stopProducer() override {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    producer_.request_stop();
+    if (producer_.joinable()) producer_.join();
   }
   void rewind() override {
     decoder_->rewind();
@@ -33,16 +31,17 @@ class FileStream : public Stream {
     ring.reset();
   }
   void restartProducer() override {
-    stop_ = false;
-    thread_ = std::thread([this] { produce(); });
+    producer_ = std::jthread([this](const std::stop_token& stop) { produce(stop); });
   }
 
  private:
-  void produce() {
-    while (!stop_.load()) {
+  void produce(const std::stop_token& stop) {
+    // A stop request wakes the wait for space in a full ring (the request is set before this runs).
+    const std::stop_callback wake(stop, [this] { ring.wakeProducer(); });
+    while (!stop.stop_requested()) {
       if (done_ < pending_.size()) {
         done_ += ring.write(pending_.data() + done_, pending_.size() - done_);
-        if (done_ < pending_.size()) std::this_thread::sleep_for(kFullRingPause);
+        if (done_ < pending_.size()) ring.waitForSpace(stop);
         continue;
       }
       pending_.clear();
@@ -55,8 +54,7 @@ class FileStream : public Stream {
   }
 
   std::unique_ptr<AudioDecoder> decoder_;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
+  std::jthread producer_;
   // Decoded samples not yet in the ring (the worker's, or the main thread's while it is stopped).
   std::vector<std::int16_t> pending_;
   std::size_t done_ = 0;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stop_token>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -39,7 +40,7 @@ class BandWorkers {
   BandWorkers() {
     for (int i = 1; i < BandProcessors(); ++i) {
       try {
-        threads_.emplace_back([this] { serve(); });
+        threads_.emplace_back([this](const std::stop_token& stop) { serve(stop); });
       } catch (const std::system_error&) {
         break;  // fewer workers; the caller takes their bands
       }
@@ -47,12 +48,11 @@ class BandWorkers {
   }
 
   ~BandWorkers() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
+    for (std::jthread& t : threads_) t.request_stop();
+    // Through the lock: a worker between its look at the stop and its sleep cannot miss the wake.
+    { std::lock_guard lock(mutex_); }
     wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    threads_.clear();  // joins
   }
 
   BandWorkers(const BandWorkers&) = delete;
@@ -95,14 +95,16 @@ class BandWorkers {
     }
   }
 
-  void serve() {
+  void serve(const std::stop_token& stop) {
     // Every job is new to a worker that has just started, also one given before it ran.
     unsigned long seen = 0;
     for (;;) {
       watchFor(kWorkerWatch, [&] { return generation_.load(std::memory_order_acquire) != seen; });
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || (job_ != nullptr && generation_.load(std::memory_order_relaxed) != seen); });
-      if (stopping_) return;
+      wake_.wait(lock, [&] {
+        return stop.stop_requested() || (job_ != nullptr && generation_.load(std::memory_order_relaxed) != seen);
+      });
+      if (stop.stop_requested()) return;
       seen = generation_.load(std::memory_order_relaxed);
       const BandJob& band = *job_;
       const int count = count_;
@@ -121,12 +123,11 @@ class BandWorkers {
   std::condition_variable wake_, done_;
   const BandJob* job_ = nullptr;  // the job being split, or none
   int count_ = 0;
-  bool stopping_ = false;
   std::atomic<unsigned long> generation_{0};  // one more for every job
   std::atomic<int> next_{0};                  // the next band to take
   std::atomic<int> unfinished_{0};            // bands not yet ended
   std::atomic<int> busy_{0};                  // workers between taking the job and reporting
-  std::vector<std::thread> threads_;
+  std::vector<std::jthread> threads_;
 };
 
 }  // namespace

@@ -56,13 +56,11 @@ bool isMainThread() {
   return app && QThread::currentThread() == app->thread();
 }
 
-#ifndef NDEBUG
 void assertMainThread(CallSite where) {
   if (!QCoreApplication::instance() || isMainThread()) return;
   std::fprintf(stderr, "%s:%u: %s runs off the main thread\n", where.file, where.line, where.function);
   std::abort();
 }
-#endif
 
 bool runLoopUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
   if (pred()) return true;
@@ -162,66 +160,58 @@ void postToMain(std::function<void()> fn) {
   QCoreApplication::postEvent(receiver, wake);
 }
 
-struct StopToken::State {
+std::size_t queuedMainCalls() {
+  std::lock_guard lock(g_callsMutex);
+  return g_calls.size();
+}
+
+bool sleepFor(const std::stop_token& stop, std::chrono::milliseconds time) {
+  if (time.count() <= 0) return !stop.stop_requested();
+  // A wait for nothing but the stop request: the variable wakes when one comes.
   std::mutex mutex;
-  std::condition_variable wake;
-  bool stop = false;
-};
-
-StopToken::StopToken() : state_(std::make_shared<State>()) {}
-
-void StopToken::requestStop() const {
-  {
-    std::lock_guard lock(state_->mutex);
-    state_->stop = true;
-  }
-  state_->wake.notify_all();
-}
-
-bool StopToken::stopRequested() const {
-  std::lock_guard lock(state_->mutex);
-  return state_->stop;
-}
-
-bool StopToken::sleepFor(std::chrono::milliseconds time) const {
-  std::unique_lock lock(state_->mutex);
-  if (time.count() <= 0) return !state_->stop;
-  return !state_->wake.wait_for(lock, time, [this] { return state_->stop; });
+  std::condition_variable_any wake;
+  std::unique_lock lock(mutex);
+  wake.wait_for(lock, stop, time, [] { return false; });
+  return !stop.stop_requested();
 }
 
 namespace {
-// Where a call handed to the main thread stands; guarded by the stop token's mutex.
+// Where a call handed to the main thread stands, and the wake of the worker waiting for it.
 enum class CallPhase { Queued, Running, Done, Abandoned };
+struct HandedCall {
+  std::mutex mutex;
+  std::condition_variable_any done;
+  CallPhase phase = CallPhase::Queued;  // guarded by mutex
+};
 }  // namespace
 
-bool runOnMainAndWait(std::function<void()> fn, const StopToken& stop) {
-  if (stop.stopRequested()) return false;
+bool runOnMainAndWait(std::function<void()> fn, const std::stop_token& stop) {
+  if (stop.stop_requested()) return false;
   if (isMainThread()) {
     fn();
     return true;
   }
   if (!QCoreApplication::instance()) return false;
 
-  const std::shared_ptr<StopToken::State> state = stop.state_;
-  const auto phase = std::make_shared<CallPhase>(CallPhase::Queued);
-  postToMain([state, phase, fn = std::move(fn)] {
+  const auto call = std::make_shared<HandedCall>();
+  postToMain([call, fn = std::move(fn)] {
     {
-      std::lock_guard lock(state->mutex);
-      if (*phase == CallPhase::Abandoned) return;  // the worker stopped waiting before we got here
-      *phase = CallPhase::Running;
+      std::lock_guard lock(call->mutex);
+      if (call->phase == CallPhase::Abandoned) return;  // the worker stopped waiting before we got here
+      call->phase = CallPhase::Running;
     }
     fn();
     {
-      std::lock_guard lock(state->mutex);
-      *phase = CallPhase::Done;
+      std::lock_guard lock(call->mutex);
+      call->phase = CallPhase::Done;
     }
-    state->wake.notify_all();
+    call->done.notify_all();
   });
 
-  std::unique_lock lock(state->mutex);
-  state->wake.wait(lock, [&] { return *phase == CallPhase::Done || state->stop; });
-  if (*phase == CallPhase::Done) return true;
-  if (*phase == CallPhase::Queued) *phase = CallPhase::Abandoned;
+  std::unique_lock lock(call->mutex);
+  call->done.wait(lock, stop, [&] { return call->phase == CallPhase::Done; });
+  if (call->phase == CallPhase::Done) return true;
+  if (call->phase == CallPhase::Queued) call->phase = CallPhase::Abandoned;
   return false;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 // The main thread's loop, calls handed to it from other threads, and the cancellable wait of a
 // worker for such a call. Every window event, timer tick and element call runs on the main thread;
@@ -35,29 +37,19 @@ bool runLoopUntil(const std::function<bool()>& pred, std::chrono::milliseconds l
 // Safe from any thread (the main thread too: the call still waits for the loop). Without an
 // application object there is no loop, and the call is dropped.
 void postToMain(std::function<void()> fn);
+// How many calls are queued for the main thread and not yet begun. Any thread; a main thread that
+// runs no loop sees it only grow, so a worker that has handed it a call can be waited for.
+std::size_t queuedMainCalls();
 
-// A stop request that several threads share (copies share it). Requesting it wakes at once every
-// sleepFor and every runOnMainAndWait that waits on it; a request stays until the token is dropped.
-class StopToken {
- public:
-  StopToken();
-
-  void requestStop() const;
-  bool stopRequested() const;
-  // Sleeps for the given time; returns false, early, when a stop is requested before it is over.
-  bool sleepFor(std::chrono::milliseconds time) const;
-
- private:
-  struct State;
-  std::shared_ptr<State> state_;
-  friend bool runOnMainAndWait(std::function<void()> fn, const StopToken& stop);
-};
+// Sleeps for the given time; returns false, early, when a stop is requested before it is over
+// (at once when one was requested already). The interruptible sleep of worker threads.
+bool sleepFor(const std::stop_token& stop, std::chrono::milliseconds time);
 
 // Has the main thread run fn and waits until it has. Returns true when fn ran to its end.
 // A stop request ends the wait at once and the result is false: a call that the main thread has
 // not begun then never runs; one it has begun finishes there without anybody waiting for it.
 // So a main thread that requests the stop and then waits for this worker never waits for a worker
 // that is waiting for it. Called on the main thread, fn runs at once (unless stopped already).
-bool runOnMainAndWait(std::function<void()> fn, const StopToken& stop);
+bool runOnMainAndWait(std::function<void()> fn, const std::stop_token& stop);
 
 }  // namespace platform

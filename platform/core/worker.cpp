@@ -3,8 +3,8 @@
 namespace platform {
 
 Worker::Worker(Body body) : running_(std::make_shared<std::atomic<bool>>(true)) {
-  thread_ = std::thread([token = token_, running = running_, body = std::move(body)] {
-    body(token);
+  thread_ = std::jthread([running = running_, body = std::move(body)](const std::stop_token& stop) {
+    body(stop);
     running->store(false, std::memory_order_release);
   });
 }
@@ -15,10 +15,10 @@ bool Worker::running() const { return running_->load(std::memory_order_acquire);
 
 bool Worker::onOwnThread() const { return thread_.get_id() == std::this_thread::get_id(); }
 
-void Worker::requestStop() { token_.requestStop(); }
+void Worker::requestStop() { thread_.request_stop(); }
 
 void Worker::stop() {
-  token_.requestStop();
+  thread_.request_stop();
   if (!thread_.joinable()) return;
   if (thread_.get_id() == std::this_thread::get_id()) {
     // The body is freeing its own worker; the thread holds its own copies of what it uses.

@@ -2,19 +2,20 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <thread>
 
 #include "platform/core/loop.h"
 
 namespace platform {
 
-// One worker thread that runs one body. The body gets the worker's stop token: its sleepFor is the
-// interruptible sleep, and runOnMainAndWait(fn, token) the hand-off to the main thread that a stop
-// request cancels. Keep to the token inside the body (not the Worker object): the token stays
-// valid even when the body's own work ends up freeing its Worker.
+// One worker thread that runs one body. The body gets the thread's stop token: sleepFor(token, t)
+// is the interruptible sleep, and runOnMainAndWait(fn, token) the hand-off to the main thread that
+// a stop request cancels. Keep to the token inside the body (not the Worker object): the token
+// stays valid even when the body's own work ends up freeing its Worker.
 class Worker {
  public:
-  using Body = std::function<void(const StopToken& stop)>;
+  using Body = std::function<void(const std::stop_token& stop)>;
 
   // Starts the thread at once; the worker counts as running from here.
   explicit Worker(Body body);
@@ -35,12 +36,11 @@ class Worker {
   // over keep such a worker (see onOwnThread) and free it later from another thread.
   void stop();
 
-  const StopToken& token() const { return token_; }
+  std::stop_token token() const { return thread_.get_stop_token(); }
 
  private:
-  StopToken token_;
   std::shared_ptr<std::atomic<bool>> running_;
-  std::thread thread_;
+  std::jthread thread_;
 };
 
 }  // namespace platform

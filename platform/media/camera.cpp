@@ -14,6 +14,7 @@ extern "C" {
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <utility>
 
@@ -58,7 +59,7 @@ void registerDevices() {
   });
 }
 
-int askStop(void* token) { return static_cast<const StopToken*>(token)->stopRequested() ? 1 : 0; }
+int askStop(void* token) { return static_cast<const std::stop_token*>(token)->stop_requested() ? 1 : 0; }
 
 // The opened input, decoder and converter of one capture run, freed with it.
 struct Input {
@@ -79,14 +80,14 @@ struct Input {
 
   // Opens the device and its video decoder. The reads never block (non-blocking mode), and the
   // stop token cuts short whatever FFmpeg does meanwhile.
-  bool open(const Source& source, const StopToken& stop) {
+  bool open(const Source& source, const std::stop_token& stop) {
     if (source.format.empty()) return false;
     const AVInputFormat* kind = av_find_input_format(source.format.c_str());
     if (!kind) return false;
     format = avformat_alloc_context();
     if (!format) return false;
     format->interrupt_callback.callback = askStop;
-    format->interrupt_callback.opaque = const_cast<StopToken*>(&stop);
+    format->interrupt_callback.opaque = const_cast<std::stop_token*>(&stop);
     format->flags |= AVFMT_FLAG_NONBLOCK;
     // avformat_open_input frees the context on failure.
     if (avformat_open_input(&format, source.input.c_str(), kind, nullptr) < 0) return false;
@@ -132,13 +133,13 @@ struct Input {
 class Pacer {
  public:
   // Waits for the frame's turn; false when a stop ended the wait.
-  bool wait(std::int64_t pts, AVRational timeBase, const StopToken& stop) {
+  bool wait(std::int64_t pts, AVRational timeBase, const std::stop_token& stop) {
     if (pts == AV_NOPTS_VALUE) return true;
     const Clock::time_point now = Clock::now();
     if (started_ && pts >= firstPts_) {
       const auto offset = std::chrono::microseconds(av_rescale_q(pts - firstPts_, timeBase, AVRational{1, 1000000}));
       const auto ahead = std::chrono::duration_cast<std::chrono::milliseconds>(firstTime_ + offset - now);
-      if (ahead <= kLongestPause) return ahead.count() <= 0 || stop.sleepFor(ahead);
+      if (ahead <= kLongestPause) return ahead.count() <= 0 || sleepFor(stop, ahead);
     }
     started_ = true;
     firstPts_ = pts;
@@ -186,7 +187,7 @@ namespace {
 
 // The capture thread: opens the device, then reads, decodes and hands over one frame per preview
 // period until it is stopped or the device ends. `width` x `height` is the window's client size.
-void capture(const StopToken& stop, const std::shared_ptr<CaptureWindow::State>& state, const Source& source,
+void capture(const std::stop_token& stop, const std::shared_ptr<CaptureWindow::State>& state, const Source& source,
              int width, int height);
 
 }  // namespace
@@ -214,8 +215,9 @@ bool CaptureWindow::connectDriver() {
   registerDevices();
   const Source source = deviceZero();
   const int width = window_->clientWidth(), height = window_->clientHeight();
-  capture_->worker = std::make_unique<Worker>(
-      [state = state_, source, width, height](const StopToken& stop) { capture(stop, state, source, width, height); });
+  capture_->worker = std::make_unique<Worker>([state = state_, source, width, height](const std::stop_token& stop) {
+    capture(stop, state, source, width, height);
+  });
   return true;
 }
 
@@ -234,7 +236,7 @@ std::uint64_t CaptureWindow::framesShown() const { return state_->framesShown; }
 
 namespace {
 
-void capture(const StopToken& stop, const std::shared_ptr<CaptureWindow::State>& state, const Source& source,
+void capture(const std::stop_token& stop, const std::shared_ptr<CaptureWindow::State>& state, const Source& source,
              int width, int height) {
   Input in;
   if (!in.open(source, stop)) return;  // no device, a busy one or a bad name: the window stays empty
@@ -242,10 +244,10 @@ void capture(const StopToken& stop, const std::shared_ptr<CaptureWindow::State>&
   Pacer pacer;
   Bitmap spare;  // the picture being filled; the mailbox swaps it for the one it held
   Clock::time_point due = Clock::now();
-  while (!stop.stopRequested()) {
+  while (!stop.stop_requested()) {
     const int read = av_read_frame(in.format, in.packet);
     if (read == AVERROR(EAGAIN)) {
-      if (!stop.sleepFor(std::chrono::duration_cast<std::chrono::milliseconds>(kPollPause))) return;
+      if (!sleepFor(stop, std::chrono::duration_cast<std::chrono::milliseconds>(kPollPause))) return;
       continue;
     }
     if (read < 0) return;  // the end of the input, or the device went away: the last frame stays
@@ -268,7 +270,7 @@ void capture(const StopToken& stop, const std::shared_ptr<CaptureWindow::State>&
           postToMain([state] { state->paintLatest(); });
       }
       av_frame_unref(in.frame);
-      if (stop.stopRequested()) return;
+      if (stop.stop_requested()) return;
     }
   }
 }

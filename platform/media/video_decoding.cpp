@@ -56,7 +56,7 @@ CodecPtr openDecoder(const AVStream* stream) {
 class Decoding {
  public:
   Decoding(audio::StreamId sound, int frequency, VideoShared& shared, const VideoReports& reports,
-           const StopToken& stop, VideoPacing pacing)
+           const std::stop_token& stop, VideoPacing pacing)
       : sound_(sound), resampler_(frequency), shared_(shared), reports_(reports), stop_(stop), pacing_(pacing) {}
   ~Decoding() { sws_freeContext(scaler_); }
 
@@ -76,7 +76,7 @@ class Decoding {
   StereoResampler resampler_;
   VideoShared& shared_;
   const VideoReports& reports_;
-  const StopToken& stop_;
+  const std::stop_token& stop_;
   const VideoPacing pacing_;
 
   std::unique_ptr<MediaInput> input_;
@@ -108,7 +108,7 @@ class Decoding {
 
 bool Decoding::open(const std::string& path) {
   MediaInput::Failure failure = MediaInput::Failure::kNone;
-  input_ = MediaInput::open(path, &failure, [this] { return stop_.stopRequested(); });
+  input_ = MediaInput::open(path, &failure, [this] { return stop_.stop_requested(); });
   if (!input_ || !packet_ || !picture_ || !samples_) return false;
   format_ = input_->format();
   const AVCodec* unused = nullptr;
@@ -140,7 +140,7 @@ bool Decoding::open(const std::string& path) {
 // file is over (kEnd). Damaged packets are skipped.
 Decoding::Step Decoding::advance() {
   for (;;) {
-    if (stop_.stopRequested()) return Step::kEnd;
+    if (stop_.stop_requested()) return Step::kEnd;
     if (video_ && !videoEnded_) {
       const int got = avcodec_receive_frame(video_.get(), picture_.get());
       if (got == 0) return Step::kFrame;
@@ -257,13 +257,13 @@ void Decoding::run(const std::string& path) {
 
   bool haveFrame = false;
   Clock::time_point due;
-  while (!stop_.stopRequested()) {
+  while (!stop_.stop_requested()) {
     feedSound();
     if (!haveFrame) {
       const Step step = advance();
       if (step == Step::kEnd) break;
       if (step == Step::kWait) {
-        stop_.sleepFor(kPause);
+        sleepFor(stop_, kPause);
         continue;
       }
       haveFrame = true;
@@ -277,24 +277,24 @@ void Decoding::run(const std::string& path) {
     const Clock::time_point now = Clock::now();
     if (pacing_ == VideoPacing::kRealTime && now < due) {
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
-      stop_.sleepFor(std::min<std::chrono::milliseconds>(wait, kPause));
+      sleepFor(stop_, std::min<std::chrono::milliseconds>(wait, kPause));
       continue;
     }
     deliver();
     haveFrame = false;
   }
   // What is left of the sound goes to the ring before the end is told.
-  while (!stop_.stopRequested() && soundDone_ < pendingSound_.size()) {
+  while (!stop_.stop_requested() && soundDone_ < pendingSound_.size()) {
     feedSound();
-    if (soundDone_ < pendingSound_.size()) stop_.sleepFor(kPause);
+    if (soundDone_ < pendingSound_.size()) sleepFor(stop_, kPause);
   }
-  if (!stop_.stopRequested()) reports_.ended();
+  if (!stop_.stop_requested()) reports_.ended();
 }
 
 }  // namespace
 
 void runVideoDecoding(const std::string& path, audio::StreamId sound, int frequency, VideoShared& shared,
-                      const VideoReports& reports, const StopToken& stop, VideoPacing pacing) {
+                      const VideoReports& reports, const std::stop_token& stop, VideoPacing pacing) {
   Decoding decoding(sound, frequency, shared, reports, stop, pacing);
   decoding.run(path);
 }

@@ -11,11 +11,6 @@
 #include "platform/media/internal/video_decoding.h"
 
 namespace platform {
-namespace {
-
-constexpr std::chrono::milliseconds kOpeningWait{500};
-
-}  // namespace
 
 struct VideoPlayer::Session {
   explicit Session(VideoPlayer* player, Handle parentHandle) : owner(player), parent(parentHandle) {}
@@ -36,15 +31,12 @@ struct VideoPlayer::Session {
   audio::StreamId sound = 0;
   std::unique_ptr<Worker> worker;
   std::unique_ptr<ChildWindow> window;
-  bool isOpen = false;
   Size native;
   Placement placement;
   VideoFrame shown;
 };
 
 void VideoPlayer::Session::opened(Size size) {
-  if (isOpen) return;  // made already while play waited for the opening
-  isOpen = true;
   native = size;
   Window* parentWindow = findWindow(parent);
   if (!parentWindow || native.width <= 0 || native.height <= 0) return;
@@ -102,11 +94,12 @@ void VideoPlayer::play(const std::string& path, Handle parent) {
   // thread: a report that arrives after a stop finds no session and does nothing.
   const std::weak_ptr<Session> weak = session;
   session->worker = std::make_unique<Worker>(
-      [path, frequency, weak, shared = session->shared, sound = session->sound](const StopToken& stop) {
+      [path, frequency, weak, shared = session->shared, sound = session->sound](const std::stop_token& stop) {
         VideoReports reports;
-        // The window must exist before the first frame is converted to its size: wait for it.
+        // The file is opened here, never on the main thread, which learns of it through this
+        // report. The window must exist before the first frame is converted to its size: the
+        // worker waits for the main thread to make it.
         reports.opened = [&](Size native) {
-          shared->settle(VideoShared::Opening::Opened, native);
           return runOnMainAndWait(
               [weak, native] {
                 if (auto s = weak.lock()) s->opened(native);
@@ -129,14 +122,8 @@ void VideoPlayer::play(const std::string& path, Handle parent) {
           });
         };
         runVideoDecoding(path, sound, frequency, *shared, reports, stop);
-        shared->settle(VideoShared::Opening::Failed);  // nothing when it had opened
       });
   session_ = std::move(session);
-  // Like a player that opens the file in its play call, the video window is there when play
-  // returns, so that it can be placed and looked at at once; but a file that is slow to open
-  // holds the main thread no longer than this, and then its window comes when it has opened.
-  Size native;
-  if (session_->shared->waitForOpening(kOpeningWait, &native) == VideoShared::Opening::Opened) session_->opened(native);
 }
 
 void VideoPlayer::stop() {

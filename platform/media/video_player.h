@@ -11,15 +11,15 @@ namespace platform {
 // Plays a video file into a child window of a parent window, with its sound track in the audio
 // mixer. Every call is made on the main thread.
 //
-// The file is opened, probed and decoded on a worker thread of each play, never on the main
-// thread; play waits up to half a second for the opening, so that the video window is usually
-// there when it returns. Frames are paced by their timestamps against a clock that starts with the first decoded
-// frame, converted to the video window's current size (32-bit, the Device layout) and handed to the
-// main thread through a one-slot mailbox, so a busy main thread drops frames instead of queueing
-// them; the main thread draws the newest one into the video window's surface. The sound track is
-// resampled to the output's format and pushed into a stream of the mixer; the worker waits for
-// room there, so the main thread never waits for it. Without an open audio output the video plays
-// silently.
+// The file is opened, probed and decoded on a worker thread of each play, never on the main thread:
+// play returns at once, and the worker hands the opening to the main thread, which makes the video
+// window then (in a later turn of the loop). Frames are paced by their timestamps against a clock
+// that starts with the first decoded frame, converted to the video window's current size (32-bit,
+// the Device layout) and handed to the main thread through a one-slot mailbox, so a busy main
+// thread drops frames instead of queueing them; the main thread draws the newest one into the video
+// window's surface. The sound track is resampled to the output's format and pushed into a stream of
+// the mixer; the worker waits for room there, so the main thread never waits for it. Without an
+// open audio output the video plays silently.
 //
 // The video window is a plain child window of the parent (clipped by it, under the parent's later
 // children), made and shown once the file has been opened, black until the first frame. Until a placement

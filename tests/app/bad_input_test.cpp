@@ -17,6 +17,7 @@
 
 #include "platform/gfx/bitmap.h"
 #include "tests/app/running_program.h"
+#include "tests/support/state_ceiling.h"
 #include "tests/support/video_files.h"
 
 // After gtest (through the fixture): Xlib's macros would clash with its names.
@@ -24,6 +25,7 @@
 
 namespace {
 using namespace xvfb;
+using test_support::kStateCeiling;
 
 enum class Loader { kMp3, kAvi, kJpg };
 
@@ -393,14 +395,14 @@ class BadInputTest : public RunningProgram {
             const Rgb c = previewColour();
             return std::abs(c.r - c.g) < 8 && std::abs(c.g - c.b) < 8 && c.r > 2 && !white(c);
           },
-          10s))
+          kStateCeiling))
           << "the photograph is not in the preview";
     } else if (loader == Loader::kMp3) {
       // The built-in video's sound would mix with the music: the AVI loader stops the video.
       click(screenX(470 + 50), screenY(330 + 12));
-      ASSERT_TRUE(eventually([&] { return look_->showing(pid_, "Open Dialog"); }, 20s)) << "no file dialog";
+      ASSERT_TRUE(eventually([&] { return look_->showing(pid_, "Open Dialog"); }, kStateCeiling)) << "no file dialog";
       sh("xdotool key Escape");
-      ASSERT_TRUE(eventually([&] { return !look_->showing(pid_, "Open Dialog"); }, 5s));
+      ASSERT_TRUE(eventually([&] { return !look_->showing(pid_, "Open Dialog"); }, kStateCeiling));
     }
   }
 
@@ -469,7 +471,7 @@ class BadInputTest : public RunningProgram {
       seen.what += "; FAULT: " + what;
     };
     // A loaded machine may draw slowly: a few seconds for the next frame.
-    if (frameA.width == 0 || (frameA.rgb == frameB.rgb && !eventually([&] { return look_->grab(display_at_).rgb != frameA.rgb; }, 4s)))
+    if (frameA.width == 0 || (frameA.rgb == frameB.rgb && !eventually([&] { return look_->grab(display_at_).rgb != frameA.rgb; }, kStateCeiling)))
       fault("the display stopped drawing frames");
     if (look_->showing(pid_, "Error")) fault("a box");
     // Its own windows: those it showed before the first case (the buffer window may come back).
@@ -498,7 +500,7 @@ class BadInputTest : public RunningProgram {
           dialog = it == all.end() ? 0 : it->second;
           return dialog != 0;
         },
-        20s);
+        kStateCeiling);
     EXPECT_NE(dialog, 0u) << "no file dialog";
     if (!dialog) return false;
     // A name of keyboard characters is typed (from a file: no shell quoting stands between the name
@@ -518,12 +520,12 @@ class BadInputTest : public RunningProgram {
     // The first Return may go to the name completer's list, which then takes the name.
     for (int i = 0; i < 2; ++i) {
       sh("xdotool key Return");
-      if (eventually([&] { return !look_->showing(pid_, "Open Dialog"); }, i == 0 ? 2s : 3s)) return true;
+      if (eventually([&] { return !look_->showing(pid_, "Open Dialog"); }, 10s)) return true;
     }
     // The first Escape may go to the name completer's list.
     for (int i = 0; i < 3 && look_->showing(pid_, "Open Dialog"); ++i) {
       sh("xdotool key Escape");
-      eventually([&] { return !look_->showing(pid_, "Open Dialog"); }, 1s);
+      eventually([&] { return !look_->showing(pid_, "Open Dialog"); }, 10s);
     }
     EXPECT_FALSE(look_->showing(pid_, "Open Dialog")) << "the dialog stays";
     return false;

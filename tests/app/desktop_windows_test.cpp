@@ -4,10 +4,12 @@
 // screen, keys and clicks as a person gives them, the exit status and the files left behind.
 #include "tests/app/control_window_faces.h"
 #include "tests/app/desktop_fixture.h"
+#include "tests/support/state_ceiling.h"
 
 namespace {
 using namespace desktop;
 using xvfb::Geometry;
+using test_support::kStateCeiling;
 
 class DesktopWindowsTest : public DesktopFixture {
  protected:
@@ -18,7 +20,7 @@ class DesktopWindowsTest : public DesktopFixture {
     return at == std::string::npos ? 0 : std::stoul(out.substr(at + 2), nullptr, 16);
   }
   bool becomesActive(unsigned long window) {
-    return eventually([&] { return activeWindow() == window; }, 15s);
+    return eventually([&] { return activeWindow() == window; }, kStateCeiling);
   }
 
   // Holds the hide key down in whatever window has the focus until the control window's opacity
@@ -55,7 +57,7 @@ class DesktopWindowsTest : public DesktopFixture {
     pid_ = -1;
     ASSERT_TRUE(code) << close << " did not end the program";
     EXPECT_EQ(*code, 0);
-    EXPECT_TRUE(eventually([&] { return folder_.tempFiles().empty(); }, 5s)) << "files left behind";
+    EXPECT_TRUE(eventually([&] { return folder_.tempFiles().empty(); }, kStateCeiling)) << "files left behind";
   }
 
   bool coversTheScreen(unsigned long window) {
@@ -70,14 +72,14 @@ class DesktopWindowsTest : public DesktopFixture {
 // window the focus back.
 TEST_F(DesktopWindowsTest, TheDisplayCoversTheScreenAndTheHideKeyBringsTheControlWindowInFront) {
   ASSERT_NO_FATAL_FAILURE(start());
-  EXPECT_TRUE(eventually([&] { return coversTheScreen(display_); }, 15s))
+  EXPECT_TRUE(eventually([&] { return coversTheScreen(display_); }, kStateCeiling))
       << "the display window is at " << geometry(display_).x << ", " << geometry(display_).y << " "
       << geometry(display_).width << " x " << geometry(display_).height;
   EXPECT_TRUE(becomesActive(display_)) << "the display window has not got the focus";
   EXPECT_TRUE(controlTransparent());
   // The video mosaic with the moving pictures fills the screen once the start has settled.
   const Geometry screen{0, 0, kScreenWidth, kScreenHeight, true};
-  EXPECT_TRUE(eventually([&] { return screenshot().countIn(screen, 0, 0, 0) < kScreenWidth * kScreenHeight / 4; }, 30s))
+  EXPECT_TRUE(eventually([&] { return screenshot().countIn(screen, 0, 0, 0) < kScreenWidth * kScreenHeight / 4; }, kStateCeiling))
       << "the display shows no picture";
   keepScreen("display-window.png");
 
@@ -97,30 +99,30 @@ TEST_F(DesktopWindowsTest, TheDisplayCoversTheScreenAndTheHideKeyBringsTheContro
 
   ASSERT_TRUE(pressHideKeyUntil(false)) << "the hide key did not hide the control window";
   EXPECT_TRUE(becomesActive(display_)) << "the focus did not go back to the display window";
-  EXPECT_TRUE(eventually([&] { return coversTheScreen(display_); }, 15s));
+  EXPECT_TRUE(eventually([&] { return coversTheScreen(display_); }, kStateCeiling));
 }
 
 // A double click shrinks the display window to 300 x 300 in the middle of the screen, the next one
 // covers the screen again.
 TEST_F(DesktopWindowsTest, ADoubleClickRestoresTheDisplayAndTheNextCoversTheScreenAgain) {
   ASSERT_NO_FATAL_FAILURE(start());
-  ASSERT_TRUE(eventually([&] { return coversTheScreen(display_); }, 15s));
+  ASSERT_TRUE(eventually([&] { return coversTheScreen(display_); }, kStateCeiling));
   const auto restored = [&] {
     const Geometry g = geometry(display_);
     return g.x == (kScreenWidth - 300) / 2 && g.y == (kScreenHeight - 300) / 2 && g.width == 300 && g.height == 300;
   };
   click(kScreenWidth / 2, kScreenHeight / 2, 2);
-  EXPECT_TRUE(eventually(restored, 15s)) << "the display window is at " << geometry(display_).x << ", "
+  EXPECT_TRUE(eventually(restored, kStateCeiling)) << "the display window is at " << geometry(display_).x << ", "
                                          << geometry(display_).y << " " << geometry(display_).width << " x "
                                          << geometry(display_).height;
   click(kScreenWidth / 2, kScreenHeight / 2, 2);
-  EXPECT_TRUE(eventually([&] { return coversTheScreen(display_); }, 15s)) << "the second double click did nothing";
+  EXPECT_TRUE(eventually([&] { return coversTheScreen(display_); }, kStateCeiling)) << "the second double click did nothing";
 }
 
 // Alt+F4 on the display window ends the program as closing the control window does.
 TEST_F(DesktopWindowsTest, AltF4OnTheDisplayEndsTheProgram) {
   ASSERT_NO_FATAL_FAILURE(start());
-  ASSERT_TRUE(eventually([&] { return folder_.tempFiles().size() == 2; }, 15s)) << "no track and video files";
+  ASSERT_TRUE(eventually([&] { return folder_.tempFiles().size() == 2; }, kStateCeiling)) << "no track and video files";
   ASSERT_TRUE(becomesActive(display_));
   sh("xdotool key alt+F4");
   ASSERT_NO_FATAL_FAILURE(expectEndedInOrder("Alt+F4 on the display window"));
@@ -161,7 +163,7 @@ TEST_F(DesktopWindowsTest, TheHideKeyLetGoInAnotherProgramTogglesNothingAfterwar
   ASSERT_NE(other.id(), 0u);
   ASSERT_TRUE(becomesActive(display_));
   sh("xdotool keydown 1");
-  ASSERT_TRUE(eventually([&] { return !controlTransparent(); }, 5s, 50ms)) << "the hide key did not show the window";
+  ASSERT_TRUE(eventually([&] { return !controlTransparent(); }, kStateCeiling, 50ms)) << "the hide key did not show the window";
   other.show();
   if (!becomesActive(other.id())) sh("xdotool windowactivate --sync " + std::to_string(other.id()));
   ASSERT_TRUE(becomesActive(other.id()));
@@ -220,7 +222,7 @@ TEST_F(DesktopWindowsTest, ClosingAWindowWhileTheFileDialogIsUpEndsTheProgram) {
 // with status 1, no abort, and leaves no file.
 TEST_F(DesktopWindowsTest, TheDisplayServerGoneEndsTheProgramInOrder) {
   ASSERT_NO_FATAL_FAILURE(start());
-  ASSERT_TRUE(eventually([&] { return folder_.tempFiles().size() == 2; }, 15s)) << "no track and video files";
+  ASSERT_TRUE(eventually([&] { return folder_.tempFiles().size() == 2; }, kStateCeiling)) << "no track and video files";
   panel_.close();  // the test's own connection would end the test with the server
   server_.end();
   const std::optional<int> code = xvfb::waitExit(pid_, 60s);

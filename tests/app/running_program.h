@@ -12,9 +12,11 @@
 
 #include "tests/app/xvfb_fixture.h"
 #include "tests/support/audio_pcm.h"
+#include "tests/support/state_ceiling.h"
 
 namespace xvfb {
 namespace fs = std::filesystem;
+using test_support::kStateCeiling;
 
 inline const std::string kControlCaption = "Окно контроля и отладки";
 inline const std::string kDisplayCaption = "Mirelvaxto";
@@ -173,7 +175,7 @@ class RunningProgram : public XvfbFixture {
           const Shot s = screenshot(spot);
           return s.width == 1 && at(s, 0, 0) == Rgb{147, 183, 191};
         },
-        15s))
+        kStateCeiling))
         << "the control window is not drawn in front";
   }
   // A place in the control window's client area on the screen.

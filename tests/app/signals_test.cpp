@@ -7,9 +7,11 @@
 
 #include "tests/app/running_program.h"
 #include "tests/support/signal_handlers.h"
+#include "tests/support/state_ceiling.h"
 
 namespace {
 using namespace xvfb;
+using test_support::kStateCeiling;
 
 std::string describe(int status) {
   if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
@@ -35,7 +37,7 @@ class SignalsTest : public RunningProgram {
       case State::StartBegun:
         // As soon as its handlers are in place: before its windows and its files.
         ASSERT_NO_FATAL_FAILURE(begin());
-        ASSERT_TRUE(eventually([&] { return test_support::catchesTerminationSignals(pid_); }, 20s, 2ms))
+        ASSERT_TRUE(eventually([&] { return test_support::catchesTerminationSignals(pid_); }, kStateCeiling, 2ms))
             << "no handlers";
         return;
       case State::StartWaits:
@@ -44,7 +46,7 @@ class SignalsTest : public RunningProgram {
         return;
       case State::Running:
         ASSERT_NO_FATAL_FAILURE(start());
-        ASSERT_TRUE(eventually([&] { return folder_.tempFiles().size() == 2; }, 10s)) << "no track and video files";
+        ASSERT_TRUE(eventually([&] { return folder_.tempFiles().size() == 2; }, kStateCeiling)) << "no track and video files";
         std::this_thread::sleep_for(2s);  // past the video's start over
         return;
       case State::FileDialog:
@@ -120,7 +122,7 @@ TEST_F(SignalsTest, FurtherSignalsDuringTheCloseChangeNothing) {
 // the same form whose process lives (this test's), and one of another form stay.
 TEST_F(SignalsTest, TheNextStartRemovesTheFilesOfAKilledRun) {
   ASSERT_NO_FATAL_FAILURE(start());
-  ASSERT_TRUE(eventually([&] { return folder_.tempFiles().size() == 2; }, 10s)) << "no track and video files";
+  ASSERT_TRUE(eventually([&] { return folder_.tempFiles().size() == 2; }, kStateCeiling)) << "no track and video files";
   const pid_t killed = pid_;
   ASSERT_EQ(kill(killed, SIGKILL), 0);
   ASSERT_TRUE(ended(10s));
@@ -137,7 +139,7 @@ TEST_F(SignalsTest, TheNextStartRemovesTheFilesOfAKilledRun) {
   ASSERT_TRUE(test_support::writeFile(folder_.tmp() + "/" + other, std::vector<std::uint8_t>{4}));
 
   ASSERT_NO_FATAL_FAILURE(start());
-  ASSERT_TRUE(eventually([&] { return folder_.tempFiles().size() == 4; }, 10s));
+  ASSERT_TRUE(eventually([&] { return folder_.tempFiles().size() == 4; }, kStateCeiling));
   for (const std::string& name : left) EXPECT_FALSE(fs::exists(folder_.tmp() + "/" + name)) << name;
   ASSERT_EQ(kill(pid_, SIGTERM), 0);
   const std::optional<int> status = ended(10s);

@@ -4,10 +4,12 @@
 #include <QLibraryInfo>
 
 #include "tests/app/desktop_fixture.h"
+#include "tests/support/state_ceiling.h"
 
 namespace {
 using namespace desktop;
 using xvfb::Geometry;
+using test_support::kStateCeiling;
 
 using WaylandSessionTest = WaylandFixture;
 
@@ -46,7 +48,7 @@ TEST_F(WaylandSessionTest, TheProgramRunsOnXWaylandAndItsControlWindowShowsAndCl
         facePixels = screenshot().countIn(screen, 147, 183, 191);
         return facePixels > 100000;
       },
-      30s, 500ms))
+      kStateCeiling, 500ms))
       << "the control window is not in front: " << facePixels << " pixels of its face on the screen";
 
   sendDeleteWindow(control_);

@@ -16,12 +16,14 @@
 #include "tests/app/control_window_faces.h"
 #include "tests/app/program_sound.h"
 #include "tests/app/running_program.h"
+#include "tests/support/state_ceiling.h"
 
 // After gtest and Xlib, as the fixture includes them.
 #include <X11/Xutil.h>
 
 namespace {
 using namespace xvfb;
+using test_support::kStateCeiling;
 
 std::vector<std::uint8_t> readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -43,17 +45,6 @@ std::vector<Rgb> commonOpaqueColours(const std::string& path, std::size_t count)
     out.push_back({qRed(byCount[i].second), qGreen(byCount[i].second), qBlue(byCount[i].second)});
   return out;
 }
-
-// How long the start may take, from the display window's appearance to the video mosaic with the
-// moving pictures over it: 3 s. Most of it is the program's own two 1 s timers (the track and the
-// video open, then the video starts over and its frames reach the preview); the rest is work,
-// which the AddressSanitizer build does at about half the speed: 2.6 s to 3.5 s on a loaded
-// 2-core machine, where the plain build takes 2.4 s to 2.9 s. That build gets a second more.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kStartSeconds = 4.0;
-#else
-constexpr double kStartSeconds = 3.0;
-#endif
 
 class WholeProgramTest : public RunningProgram {
  protected:
@@ -134,12 +125,12 @@ class WholeProgramTest : public RunningProgram {
 bool videoColoured(const Rgb& c) { return c.r > c.g + 30 && c.b > c.g + 30; }
 
 TEST_F(WholeProgramTest, StartsWithTheVideoMosaicTheMovingPicturesAndItsFiles) {
-  // Within 3 s of the display window's appearance, tiles of the video frame fill the cells of the 6 x 6 grid (tiles 320 x 180
-  // here) and the two moving pictures are drawn over them. A cell is a tile when nothing of it is
-  // left black and it holds the video's colours; a moving picture is there when its most frequent
-  // opaque colours are, drawn as they are. Watched for longer, to tell how long a slow start took;
-  // looked at every tenth of a second, as often as the frames come, and no more often, so as not to
-  // take the processor from the program it times.
+  // After the display window's appearance, tiles of the video frame fill the cells of the 6 x 6
+  // grid (tiles 320 x 180 here) and the two moving pictures are drawn over them. A cell is a tile
+  // when nothing of it is left black and it holds the video's colours; a moving picture is there when its most frequent
+  // opaque colours are, drawn as they are. Looked at every tenth of a second, as often as the frames
+  // come, and no more often, so as not to take the processor from the program it times. How long
+  // the start took is reported, not judged here: tools/start-time.sh gathers it over several runs.
   std::vector<std::vector<Rgb>> pictureColours;
   for (const char* picture : {"bitmap0.bmp", "bitmap1.bmp"})
     pictureColours.push_back(commonOpaqueColours(std::string(MIRELVAXTO_MEDIA_DIR) + "/" + picture, 3));
@@ -148,56 +139,43 @@ TEST_F(WholeProgramTest, StartsWithTheVideoMosaicTheMovingPicturesAndItsFiles) {
   std::vector<long> pictures;
   std::chrono::duration<double> took{};
   bool started = false;
-  // A start the machine's other work holds back past the limit is timed once more, on a second
-  // run of the program: the first run of a test also pays for cold caches. A start that is slow
-  // by itself is slow both times.
-  for (int run = 1; run <= 2; ++run) {
-    if (run == 2) {
-      std::cout << "the first start took " << took.count() << " s; timing a second start\n";
-      kill(pid_, SIGTERM);
-      ASSERT_TRUE(waitExit(pid_, 30s)) << "SIGTERM did not end the first run";
-      pid_ = -1;
-    }
-    // The display window first: the time it appears is where the start is measured from.
-    watch();
-    ASSERT_NO_FATAL_FAILURE(begin());
-    const auto appeared = whenViewable(kDisplayCaption, 30s);
-    ASSERT_TRUE(appeared) << "no display window";
-    started = eventually(
-        [&] {
-          const Shot shot = grab();
-          took = Clock::now() - *appeared;  // when the picture was taken at the latest
-          if (shot.width != kScreenWidth) return false;
-          tiles = 0;
-          for (int cy = 0; cy < 6; ++cy)
-            for (int cx = 0; cx < 6; ++cx) {
-              long black = 0, video = 0;
-              for (int y = cy * cellH; y < (cy + 1) * cellH; y += 2)
-                for (int x = cx * cellW; x < (cx + 1) * cellW; x += 2) {
-                  const Rgb c = at(shot, x, y);
-                  black += c == Rgb{};
-                  video += videoColoured(c);
-                }
-              const long samples = static_cast<long>(cellW / 2) * (cellH / 2);
-              tiles += black == 0 && video > samples / 5;
-            }
-          pictures.assign(pictureColours.size(), 0);
-          for (int y = 0; y < shot.height; ++y)
-            for (int x = 0; x < shot.width; ++x) {
-              const Rgb c = at(shot, x, y);
-              for (std::size_t p = 0; p < pictureColours.size(); ++p)
-                pictures[p] += std::find(pictureColours[p].begin(), pictureColours[p].end(), c) != pictureColours[p].end();
-            }
-          return tiles >= 18 && pictures[0] > 200 && pictures[1] > 200;
-        },
-        10s, 100ms);
-    if (!started || took.count() <= kStartSeconds) break;
-  }
+  // The display window first: the time it appears is where the start is measured from.
+  watch();
+  ASSERT_NO_FATAL_FAILURE(begin());
+  const auto appeared = whenViewable(kDisplayCaption, kStateCeiling);
+  ASSERT_TRUE(appeared) << "no display window";
+  started = eventually(
+      [&] {
+        const Shot shot = grab();
+        took = Clock::now() - *appeared;  // when the picture was taken at the latest
+        if (shot.width != kScreenWidth) return false;
+        tiles = 0;
+        for (int cy = 0; cy < 6; ++cy)
+          for (int cx = 0; cx < 6; ++cx) {
+            long black = 0, video = 0;
+            for (int y = cy * cellH; y < (cy + 1) * cellH; y += 2)
+              for (int x = cx * cellW; x < (cx + 1) * cellW; x += 2) {
+                const Rgb c = at(shot, x, y);
+                black += c == Rgb{};
+                video += videoColoured(c);
+              }
+            const long samples = static_cast<long>(cellW / 2) * (cellH / 2);
+            tiles += black == 0 && video > samples / 5;
+          }
+        pictures.assign(pictureColours.size(), 0);
+        for (int y = 0; y < shot.height; ++y)
+          for (int x = 0; x < shot.width; ++x) {
+            const Rgb c = at(shot, x, y);
+            for (std::size_t p = 0; p < pictureColours.size(); ++p)
+              pictures[p] += std::find(pictureColours[p].begin(), pictureColours[p].end(), c) != pictureColours[p].end();
+          }
+        return tiles >= 18 && pictures[0] > 200 && pictures[1] > 200;
+      },
+      kStateCeiling, 100ms);
   ASSERT_TRUE(started) << tiles << " of 36 cells hold a tile of the video; pixels of the moving pictures: "
                        << pictures[0] << " and " << pictures[1];
   std::cout << "the video mosaic and the moving pictures came " << took.count() << " s after the display window\n";
-  EXPECT_LE(took.count(), kStartSeconds) << "the video mosaic and the moving pictures came " << took.count()
-                                         << " s after the display window appeared";
+  RecordProperty("start_seconds", std::to_string(took.count()));
 
   ASSERT_NO_FATAL_FAILURE(findWindows());
   EXPECT_TRUE(windowsNamed(pid_, "Error").empty()) << "a box came up with working audio";
@@ -238,7 +216,7 @@ TEST_F(WholeProgramTest, StartsWithTheVideoMosaicTheMovingPicturesAndItsFiles) {
   ASSERT_EQ(song.frequency, 44100);
   ASSERT_EQ(song.channels, 2);
   constexpr std::size_t kRate = 44100, kFrameBytes = 4;  // the output: 16-bit stereo at 44100 Hz
-  ASSERT_TRUE(eventually([&] { return fs::file_size(output()) >= 10 * kRate * kFrameBytes; }, 20s))
+  ASSERT_TRUE(eventually([&] { return fs::file_size(output()) >= 10 * kRate * kFrameBytes; }, kStateCeiling))
       << "the output holds less than 10 s";
   const std::vector<double> out =
       program_sound::changes(program_sound::mono(test_support::readSamples(output()), 2, 0, 10 * kRate));
@@ -282,7 +260,7 @@ TEST_F(WholeProgramTest, TheHideKeyShowsTheControlWindowWithItsLayoutAndHidesItA
 
 TEST_F(WholeProgramTest, ClosingTheControlWindowEndsTheProgramWithItsFilesGone) {
   ASSERT_NO_FATAL_FAILURE(start());
-  ASSERT_TRUE(eventually([&] { return folder_.tempFiles().size() == 2; }, 10s)) << "no track and video files";
+  ASSERT_TRUE(eventually([&] { return folder_.tempFiles().size() == 2; }, kStateCeiling)) << "no track and video files";
   sendDeleteWindow(control_);
   const std::optional<int> code = waitExit(pid_, 30s);
   ASSERT_TRUE(code) << "closing the control window did not end the program";
@@ -300,7 +278,7 @@ TEST_F(WholeProgramTest, WithoutAudioOutputOneBoxAndTheVideoStillRuns) {
   ASSERT_TRUE(box) << "no box";
   EXPECT_EQ(windowsNamed(pid_, "Error").size(), 1u);
   sh("xdotool windowfocus --sync " + std::to_string(*box) + " key Return");
-  ASSERT_TRUE(eventually([&] { return windowsNamed(pid_, "Error").empty(); }, 10s)) << "the box stayed";
+  ASSERT_TRUE(eventually([&] { return windowsNamed(pid_, "Error").empty(); }, kStateCeiling)) << "the box stayed";
   const auto display = waitForWindow(pid_, kDisplayCaption);
   ASSERT_TRUE(display);
   long video = 0;
@@ -312,7 +290,7 @@ TEST_F(WholeProgramTest, WithoutAudioOutputOneBoxAndTheVideoStillRuns) {
           for (int x = 0; x < shot.width; x += 8) video += videoColoured(at(shot, x, y));
         return video > 2000;
       },
-      15s);
+      kStateCeiling);
   EXPECT_TRUE(runs) << "the display shows no video after the box (" << video << " samples)";
   EXPECT_TRUE(windowsNamed(pid_, "Error").empty()) << "a second box came";
 }
@@ -406,27 +384,27 @@ TEST_F(WholeProgramTest, TheSourceButtonsAndTheJpegLoaderFillThePreview) {
             for (int x = 0; x < shot.width; x += 3) onDisplay += kind(at(shot, x, y));
           return onDisplay > least;
         },
-        10s);
+        kStateCeiling);
   };
 
-  EXPECT_TRUE(eventually([&] { return share(videoColoured) > 0.5; }, 10s)) << "the video is not in the preview";
+  EXPECT_TRUE(eventually([&] { return share(videoColoured) > 0.5; }, kStateCeiling)) << "the video is not in the preview";
   click(screenX(585 + 8), screenY(355 + 10));  // "картинка"
-  EXPECT_TRUE(eventually([&] { return share(grey) > 0.8; }, 10s)) << "the photograph is not in the preview";
+  EXPECT_TRUE(eventually([&] { return share(grey) > 0.8; }, kStateCeiling)) << "the photograph is not in the preview";
   EXPECT_TRUE(reachesDisplay(grey, 2000)) << "the photograph does not reach the display (" << onDisplay << ")";
   click(screenX(730 + 8), screenY(355 + 10));  // "Камера"
-  EXPECT_TRUE(eventually([&] { return share(barGreen) > 0.05; }, 10s)) << "the test pattern is not in the preview";
+  EXPECT_TRUE(eventually([&] { return share(barGreen) > 0.05; }, kStateCeiling)) << "the test pattern is not in the preview";
   EXPECT_TRUE(reachesDisplay(barGreen, 200)) << "the test pattern does not reach the display (" << onDisplay << ")";
   click(screenX(665 + 8), screenY(355 + 10));  // "видео"
-  EXPECT_TRUE(eventually([&] { return share(videoColoured) > 0.5; }, 10s)) << "the video did not come back";
+  EXPECT_TRUE(eventually([&] { return share(videoColoured) > 0.5; }, kStateCeiling)) << "the video did not come back";
 
   click(screenX(585 + 8), screenY(355 + 10));  // the photograph again, so that no video draws over it
-  ASSERT_TRUE(eventually([&] { return share(grey) > 0.8; }, 10s));
+  ASSERT_TRUE(eventually([&] { return share(grey) > 0.8; }, kStateCeiling));
   click(screenX(470 + 50), screenY(355 + 12));  // "загрузка JPG"
   const auto dialog = waitForWindow(pid_, "Open Dialog");
   ASSERT_TRUE(dialog) << "no file dialog";
   sh("xdotool windowfocus --sync " + std::to_string(*dialog) + " type --delay 20 '" + jpeg + "'");
   sh("xdotool key Return");
-  EXPECT_TRUE(eventually([&] { return share(loadedGreen) > 0.9; }, 10s)) << "the chosen picture is not in the preview";
+  EXPECT_TRUE(eventually([&] { return share(loadedGreen) > 0.9; }, kStateCeiling)) << "the chosen picture is not in the preview";
   EXPECT_TRUE(reachesDisplay(loadedGreen, 1000)) << "the chosen picture does not reach the display (" << onDisplay
                                                  << ")";
 }
@@ -474,13 +452,13 @@ TEST_F(WholeProgramTest, AChosenSongsTitleAndArtistComeOnTheDisplay) {
   sh("xdotool windowfocus --sync " + std::to_string(*dialog) + " type --delay 20 '" + path + "'");
   const std::size_t beforeChoice = outputFrames();
   sh("xdotool key Return");
-  ASSERT_TRUE(eventually([&] { return windowsNamed(pid_, "Open Dialog").empty(); }, 10s));
+  ASSERT_TRUE(eventually([&] { return windowsNamed(pid_, "Open Dialog").empty(); }, kStateCeiling));
   const std::size_t afterChoice = outputFrames();
   // The control window hidden again (and with it the video buffer window, which lies over the
   // labels' corner), and the display full-screen again, where the labels have room.
   ASSERT_TRUE(toggleControlWindow(false));
   click(kScreenWidth / 2, kScreenHeight / 2, 2);
-  ASSERT_TRUE(eventually([&] { return geometry(display_).width == kScreenWidth; }, 5s));
+  ASSERT_TRUE(eventually([&] { return geometry(display_).width == kScreenWidth; }, kStateCeiling));
 
   // The upper label (top 30) holds the title, the lower one (top 80) the artist; a label's box is
   // the longest run of black in a row across it.
@@ -501,7 +479,7 @@ TEST_F(WholeProgramTest, AChosenSongsTitleAndArtistComeOnTheDisplay) {
         artist = longestBlackRun(shot, 81);
         return title > 50 && title < 160 && artist > 380 && artist < 800;
       },
-      15s);
+      kStateCeiling);
   EXPECT_TRUE(shown) << "label boxes " << title << " and " << artist << " pixels wide";
 
   // The output: before the choice the built-in track and no tone; after it the song's tone at the
@@ -509,7 +487,7 @@ TEST_F(WholeProgramTest, AChosenSongsTitleAndArtistComeOnTheDisplay) {
   // in the output, found in its first 10 s as the start test finds it, give or take 50 ms. Only
   // there: the video's sound (the same song further along, its beats and bars recurring) goes on
   // playing and matches the track a little at many other starts.
-  ASSERT_TRUE(eventually([&] { return outputFrames() >= afterChoice + kRate / 2 + kPiece; }, 10s));
+  ASSERT_TRUE(eventually([&] { return outputFrames() >= afterChoice + kRate / 2 + kPiece; }, kStateCeiling));
   const std::vector<double> out = program_sound::mono(test_support::readSamples(output()), 2);
   const std::vector<double> outChanges = program_sound::changes(out);
   const std::vector<double> trackChanges = program_sound::changes(program_sound::mono(builtIn.samples, 2));

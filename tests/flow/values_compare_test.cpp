@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "elements/flow/ValuesCompare.h"
 #include "runtime/runtime.h"
@@ -96,29 +97,36 @@ TEST(ValuesCompare, FollowsTheKindOfTheLeftSide) {
   }
 }
 
-// The ordering against a plain reading of its rule: fold a-z, read a past its end as a zero
-// byte, stop at the end of b.
-int ReferenceOrder(const std::string& a, const std::string& b) {
-  auto fold = [](char ch) {
-    const auto u = static_cast<unsigned char>(ch);
-    return u >= 'a' && u <= 'z' ? u - 32 : u;
-  };
-  for (std::size_t i = 0; i < b.size(); ++i) {
-    const int x = i < a.size() ? fold(a[i]) : 0;
-    const int y = fold(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return 0;
-}
-
 TEST(ValuesCompare, TextOrderingFoldsOnlyAsciiLettersAndStopsAtTheEndOfB) {
-  const char* texts[] = {"", "a", "A", "ab", "AB", "abc", "b", "Z", "_", "[", "\xD0\xB0", "\xD0\x90", "0", "9"};
-  for (const char* x : texts) {
-    for (const char* y : texts) {
-      const int got = CompareTextFolded(x, y);
-      const int want = ReferenceOrder(x, y);
-      EXPECT_EQ((got > 0) - (got < 0), want) << x << " vs " << y;
-    }
+  using namespace std::string_view_literals;
+  struct Case {
+    const char* what;
+    std::string_view a, b;
+    int order;  // the sign expected
+  };
+  const Case cases[] = {
+      {"both empty", "", "", 0},
+      {"b empty: nothing is looked at", "abc", "", 0},
+      {"a runs out: a zero byte, below any letter", "", "a", -1},
+      {"a runs out where b holds a zero byte", "", "\0"sv, 0},
+      {"a runs out first", "ab", "ABC", -1},
+      {"a past the end of b is not looked at", "abc", "AB", 0},
+      {"lower against upper case", "a", "A", 0},
+      {"upper against lower case", "A", "a", 0},
+      {"the first differing byte decides", "abc", "ABD", -1},
+      {"letters in order", "b", "A", 1},
+      {"digits in order", "0", "9", -1},
+      {"'Z' above 'a' once folded", "Z", "a", 1},
+      {"'z' folds to 'Z', below '_'", "z", "_", -1},
+      {"'[' above 'a', which folds to 'A'", "[", "a", 1},
+      {"'`' and '{' are no letters", "`", "{", -1},
+      {"bytes compare unsigned", "a\xFF", "A\x7F", 1},
+      {"UTF-8 Cyrillic is not folded", "\xD0\xB0", "\xD0\x90", 1},
+      {"a byte above 127 is above every letter", "\xD0\x90", "z", 1},
+  };
+  for (const Case& c : cases) {
+    const int got = CompareTextFolded(c.a, c.b);
+    EXPECT_EQ((got > 0) - (got < 0), c.order) << c.what;
   }
 }
 

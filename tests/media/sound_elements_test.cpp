@@ -41,6 +41,15 @@ using probes::Recorder;
 using probes::Source;
 using sound_fixtures::ScopedTmpdir;
 namespace audio = platform::audio;
+using test_support::kStateCeiling;
+
+// The bytes an MP3 file's ID3v2 tag takes, its 10-byte header included. The header gives the size
+// of the rest synchsafe: big-endian, 7 bits a byte.
+std::size_t id3TagBytes(const std::string& mp3) {
+  std::size_t size = 0;
+  for (std::size_t i = 6; i < 10; ++i) size = size << 7 | (static_cast<unsigned char>(mp3[i]) & 0x7F);
+  return 10 + size;
+}
 
 class SoundElementsTest : public probes::GateTest {
  protected:
@@ -181,11 +190,11 @@ TEST_F(StreamElementsTest, FilesWithNoSoundFailWithTheModulesCodeAndHoldNothing)
 TEST_F(StreamElementsTest, TheEndOfATrackFiresOnEndOnTheMainThreadOnce) {
   // The first 40 frames of the track after its tag: about a second of sound.
   const std::string track = builtInTrack();
-  const std::size_t tag = 10 + ((track[6] & 0x7f) << 21 | (track[7] & 0x7f) << 14 | (track[8] & 0x7f) << 7 | (track[9] & 0x7f));
+  const std::size_t tag = id3TagBytes(track);
   create(file("short.mp3", track.substr(0, tag + 40 * 627)));
   bool onMain = false;
   Ended.Action = [&](TData&, std::uint16_t) { onMain = platform::isMainThread(); };
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return Ended.count() == 1; }, 10s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return Ended.count() == 1; }, kStateCeiling));
   EXPECT_TRUE(onMain);
   test_support::runLoopFor(200ms);
   EXPECT_EQ(Ended.count(), 1u);
@@ -193,15 +202,18 @@ TEST_F(StreamElementsTest, TheEndOfATrackFiresOnEndOnTheMainThreadOnce) {
 
 TEST_F(StreamElementsTest, AnEndReportedAfterTheElementWentIsDropped) {
   const std::string track = builtInTrack();
-  const std::size_t tag = 10 + ((track[6] & 0x7f) << 21 | (track[7] & 0x7f) << 14 | (track[8] & 0x7f) << 7 | (track[9] & 0x7f));
+  const std::size_t tag = id3TagBytes(track);
   const std::string path = file("short.mp3", track.substr(0, tag + 4 * 627));
   auto stream = std::make_unique<THIBASS_StreamCreateFile>();
   Recorder ended;
   stream->onEnd = probes::toRecorder(&ended);
   probes::send<&THIBASS_StreamCreateFile::doCreate>(*stream, TextData(path));
+  // The audio module calls the syncs of a stream in the order they were set: once this one has
+  // run, the element's report is queued, and the loop has not run it.
+  std::atomic<bool> reported{false};
+  ASSERT_NE(audio::setEndSync(stream->Handle, [&] { reported = true; }), 0u);
   audio::play(stream->Handle, true);
-  // Let the audio thread report the end without letting the loop run the report.
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(test_support::waitWithoutLoop([&] { return reported.load(); }));
   stream.reset();
   test_support::runLoopFor(100ms);
   EXPECT_EQ(ended.count(), 0u);
@@ -286,7 +298,7 @@ TEST_F(SoundElementsTest, RecordStartHandsOnTheInputBlockByBlockInOneReusedStrea
   probes::send<&THIBASS_RecordStart::doStart>(recorder, TData{});
   EXPECT_EQ(order, (Journal{"name", "channels", "freq", "start"}));
   EXPECT_NE(recorder.Recording, 0u);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return collect.Blocks.load() >= 20; }, 10s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return collect.Blocks.load() >= 20; }, kStateCeiling));
   audio::shutdown();  // joins the recording thread
   EXPECT_TRUE(collect.Same);
   ASSERT_GE(collect.Got.size(), 20u * 512u);
@@ -310,7 +322,7 @@ TEST_F(SoundElementsTest, NoBlockReachesTheElementsOnceTheRecorderIsGone) {
     recorder.FChannels = 1;
     recorder.onBlock = to<&Count::doBlock>(&count);
     probes::send<&THIBASS_RecordStart::doStart>(recorder, TData{});
-    ASSERT_TRUE(test_support::runLoopUntil([&] { return blocks.load() >= 2; }, 10s));
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return blocks.load() >= 2; }, kStateCeiling));
   }
   const int atEnd = blocks.load();
   std::this_thread::sleep_for(200ms);

@@ -55,7 +55,6 @@ bool writeFramesAt(const std::string& path, const std::vector<std::int64_t>& tic
 // The timestamps of the frames the decoding delivers, unpaced, at the pictures' own size.
 std::vector<double> deliveredTimestamps(const std::string& path, bool* ended) {
   platform::VideoShared shared;
-  platform::StopToken stop;
   std::vector<double> seen;
   platform::VideoReports reports;
   reports.opened = [&](platform::Size native) {
@@ -67,7 +66,7 @@ std::vector<double> deliveredTimestamps(const std::string& path, bool* ended) {
     if (shared.latest.take(frame)) seen.push_back(frame.timestamp);
   };
   reports.ended = [&] { *ended = true; };
-  platform::runVideoDecoding(path, 0, 44100, shared, reports, stop, platform::VideoPacing::kUnpaced);
+  platform::runVideoDecoding(path, 0, 44100, shared, reports, std::stop_token(), platform::VideoPacing::kUnpaced);
   return seen;
 }
 

@@ -23,12 +23,14 @@
 #include "schemes/video.h"
 #include "schemes/video_buffer.h"
 #include "tests/schemes/control_window_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace control_window {
 namespace {
 
 using platform::Bitmap;
 using platform::Color;
+using test_support::kStateCeiling;
 
 // The picture a window shows, read back as the frame grab reads it.
 Bitmap shown(platform::Window& w) {
@@ -69,7 +71,7 @@ class ControlWindowRunTest : public ControlWindowTest {
   static void click(THICheckBox* box) { box->box()->click(); }
   // The video has started and its buffer copies it into the preview.
   bool videoCopying() {
-    return test_support::runLoopUntil([&] { return buffer().CopyTimer->Timer.enabled(); }, 15s);
+    return test_support::runLoopUntil([&] { return buffer().CopyTimer->Timer.enabled(); }, kStateCeiling);
   }
   TClassMultiElementEx_1FDA520& tagShow() {
     return *static_cast<TClassMultiElementEx_1FDA520*>(display().TagShow->Current->Instance);
@@ -95,7 +97,7 @@ TEST_F(ControlWindowRunTest, StartWithWorkingAudioShowsNoBoxPlaysTheTrackAndStar
   EXPECT_FALSE(video().VideoFile->FFileName.empty());
   ASSERT_TRUE(videoCopying());
   EXPECT_FALSE(buffer().BufferForm->window()->children().empty()) << "the video's window in the buffer";
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return music().TrackStream->Handle != 0; }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return music().TrackStream->Handle != 0; }, kStateCeiling));
   EXPECT_TRUE(boxes().empty());
 }
 
@@ -120,7 +122,7 @@ TEST_F(ControlWindowRunTest, ARecordingInputThatCannotOpenShowsOneBoxAndTheMusic
   start();
   EXPECT_EQ(boxes(), std::vector<std::string>{"InitRecord failed!"});  // titled "Error"
   EXPECT_TRUE(platform::audio::outputOpen());
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return music().TrackStream->Handle != 0; }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return music().TrackStream->Handle != 0; }, kStateCeiling));
   // Long enough for the input's three bursts to have been counted, were it open.
   test_support::runLoopFor(1500ms);
   EXPECT_TRUE(outputHasSound());
@@ -139,7 +141,7 @@ TEST_F(ControlWindowRunTest, AtStartTheBuiltInTracksTitleAndArtistAppearOnTheDis
   EXPECT_EQ(upper.shownText(), "GLabel");
   EXPECT_EQ(lower.shownText(), "GLabel");
   start();
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return upper.shownText() != "GLabel"; }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return upper.shownText() != "GLabel"; }, kStateCeiling));
   EXPECT_EQ(upper.shownText(), "  Огни над озером  ");
   EXPECT_EQ(lower.shownText(), "  Mirelvaxto  ");
   EXPECT_EQ(tagShow().TagVisibility->State, 1);
@@ -185,12 +187,12 @@ TEST_F(ControlWindowRunTest, CheckedFrameSourceMakesOneFramePerDisturbanceAndNon
   };
   click(scheme->FrameSourceCheck);
   start();
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->CounterEdit->window()->text() == "3"; }, 15s))
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->CounterEdit->window()->text() == "3"; }, kStateCeiling))
       << scheme->CounterEdit->window()->text();
   // The timer goes on ticking, into nothing. Counted from the third count: the third disturbance
   // is handed over just after its count, and the ticks since the start may all be behind us.
   const std::uint64_t ticksAtThree = timerRelay().FrameTimer->Timer.tickCount();
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return timerRelay().FrameTimer->Timer.tickCount() >= ticksAtThree + 5; }, 15s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return timerRelay().FrameTimer->Timer.tickCount() >= ticksAtThree + 5; }, kStateCeiling));
   EXPECT_EQ(frames(), 3u);
   EXPECT_TRUE(framesOnMain);
   EXPECT_EQ(scheme->CounterEdit->window()->text(), "3");
@@ -201,9 +203,9 @@ TEST_F(ControlWindowRunTest, UncheckedFrameSourceCountsDisturbancesButFramesCome
   build();
   const std::uint64_t ticksBefore = timerRelay().FrameTimer->Timer.tickCount();
   start();
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->CounterEdit->window()->text() == "3"; }, 15s))
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->CounterEdit->window()->text() == "3"; }, kStateCeiling))
       << scheme->CounterEdit->window()->text();
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return timerRelay().FrameTimer->Timer.tickCount() >= ticksBefore + 5; }, 15s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return timerRelay().FrameTimer->Timer.tickCount() >= ticksBefore + 5; }, kStateCeiling));
   EXPECT_EQ(frames(), timerRelay().FrameTimer->Timer.tickCount() - ticksBefore);
 }
 
@@ -315,7 +317,7 @@ TEST_F(ControlWindowRunTest, HideKeySends255Then0ToBothWindows) {
   for (int opacity : {255, 0}) {
     SCOPED_TRACE(opacity);
     sendKey(QEvent::KeyPress, Qt::Key_1);
-    ASSERT_TRUE(test_support::runLoopUntil([&] { return control.opacity() == opacity; }, 5s));
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return control.opacity() == opacity; }, kStateCeiling));
     sendKey(QEvent::KeyRelease, Qt::Key_1);
     EXPECT_EQ(bufferForm.opacity(), opacity);
     // Held no more, nothing flips at the next poll.
@@ -329,7 +331,7 @@ TEST_F(ControlWindowRunTest, HideKeySends255Then0ToBothWindows) {
 TEST_F(ControlWindowRunTest, ClosingDeletesTheTemporaryTrackFile) {
   build();
   start();
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return music().TrackStream->Handle != 0; }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return music().TrackStream->Handle != 0; }, kStateCeiling));
   const std::string track = music().TrackFile->FFileName.str();
   ASSERT_TRUE(std::filesystem::exists(track));
   EXPECT_EQ(std::filesystem::path(track).parent_path(), tmp.path());

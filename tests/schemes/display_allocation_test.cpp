@@ -19,6 +19,7 @@
 
 namespace {
 using counting_new::Counting;
+using test_support::kStateCeiling;
 
 using namespace std::chrono_literals;
 using frame_path::FramePath;
@@ -56,7 +57,7 @@ TEST_F(DisplayAllocationTest, WarmFramesAllocateNothing) {
   };
   FramePath path;
   RunStartupList();
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return path.form().state() == 2; }, 2000ms));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return path.form().state() == 2; }, kStateCeiling));
   // A whole frame of this size is blurred in bands: the band workers start, and every band's
   // memory grows, in the warm frames.
   path.fitDisplay(240, 180);

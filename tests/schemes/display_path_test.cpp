@@ -32,6 +32,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::Bitmap;
+using test_support::kStateCeiling;
 
 constexpr int kWidth = 1366, kHeight = 768;
 constexpr int kDivisions = 6;
@@ -78,7 +79,7 @@ class DisplayPathTest : public probes::GateTest {};
 TEST_F(DisplayPathTest, TilesMovingPicturesAndSlidingTagsOnA1366By768Display) {
   frame_path::FramePath path;
   RunStartupList();
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return path.form().state() == 2; }, 2000ms));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return path.form().state() == 2; }, kStateCeiling));
   // The offscreen screen is smaller than the display wanted here: the form is put at that size.
   path.fitDisplay(kWidth, kHeight);
   ASSERT_EQ(path.screen().width(), kWidth);

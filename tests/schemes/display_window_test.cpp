@@ -35,6 +35,7 @@ using probes::Source;
 using Display = TClassChildFormEx_1FD9970;
 using platform::Bitmap;
 using platform::Color;
+using test_support::kStateCeiling;
 
 enum Data {
   kPictureX,
@@ -124,7 +125,7 @@ class DisplayWindowTest : public probes::GateTest {
   std::unique_ptr<DisplayScheme> started() {
     auto s = std::make_unique<DisplayScheme>();
     RunStartupList();
-    EXPECT_TRUE(test_support::runLoopUntil([&] { return coversAvailableArea(s->form()); }, 2000ms));
+    EXPECT_TRUE(test_support::runLoopUntil([&] { return coversAvailableArea(s->form()); }, kStateCeiling));
     test_support::runLoopFor(50ms);
     s->clearScreen();
     return s;
@@ -197,7 +198,7 @@ TEST_F(DisplayWindowTest, TheFormIsBorderlessCaptionedMaximisedOverTheAvailableA
   EXPECT_EQ(s->inner().Screen->window()->height(), area.height());
   EXPECT_EQ(s->var(0), area.width());
   EXPECT_EQ(s->var(1), area.height());
-  EXPECT_TRUE(test_support::runLoopUntil([&] { return platform::activeWindow() == f.handle(); }, 2000ms));
+  EXPECT_TRUE(test_support::runLoopUntil([&] { return platform::activeWindow() == f.handle(); }, kStateCeiling));
   // The labels exist, hidden, at their tops.
   EXPECT_FALSE(s->inner().UpperTag->window()->isVisible());
   EXPECT_FALSE(s->inner().LowerTag->window()->isVisible());
@@ -331,7 +332,7 @@ TEST_F(DisplayWindowTest, DoubleClicksRestoreAndMaximise) {
   s->show(picture, 10, 10);
   TData button = IntData(0);
   FireEvent(d.Screen->onDoubleClick, button);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return restoredInTheMiddle(s->form()); }, 2000ms));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return restoredInTheMiddle(s->form()); }, kStateCeiling));
   test_support::runLoopFor(50ms);
   EXPECT_TRUE(restoredInTheMiddle(s->form()));
   EXPECT_EQ(s->var(0), 300);
@@ -342,7 +343,7 @@ TEST_F(DisplayWindowTest, DoubleClicksRestoreAndMaximise) {
   s->show(picture, 10, 10);
   button = IntData(0);
   FireEvent(d.Screen->onDoubleClick, button);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return coversAvailableArea(s->form()); }, 2000ms));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return coversAvailableArea(s->form()); }, kStateCeiling));
   test_support::runLoopFor(50ms);
   EXPECT_TRUE(coversAvailableArea(s->form()));
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -352,7 +353,7 @@ TEST_F(DisplayWindowTest, DoubleClicksRestoreAndMaximise) {
   // And round again.
   button = IntData(0);
   FireEvent(d.Screen->onDoubleClick, button);
-  EXPECT_TRUE(test_support::runLoopUntil([&] { return restoredInTheMiddle(s->form()); }, 2000ms));
+  EXPECT_TRUE(test_support::runLoopUntil([&] { return restoredInTheMiddle(s->form()); }, kStateCeiling));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 using probes::Recorder;
 using probes::Source;
+using test_support::kStateCeiling;
 
 // A platform timer that only counts its ticks: the loop's own clock for a period.
 struct Reference {
@@ -62,7 +63,7 @@ class FrameTimerTest : public probes::GateTest {};
 TEST_F(FrameTimerTest, TicksAtTheStartPeriodAsEmptyFrames) {
   FrameClockScheme s;
   Reference ref(100);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return ref.ticks >= 6; }, 20s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return ref.ticks >= 6; }, kStateCeiling));
   EXPECT_EQ(s.inner().FrameTimer->Timer.interval(), 100);
   EXPECT_NEAR(static_cast<int>(s.Frames->count()), ref.ticks, 1);
   for (const std::string& v : s.Frames->shown()) EXPECT_EQ(v, "empty");
@@ -73,12 +74,12 @@ TEST_F(FrameTimerTest, NoFramesWhileFramesComeFromSound) {
   FrameClockScheme s;
   s.SoundSource->Answer = IntData(1);
   Reference ref(100);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return ref.ticks >= 5; }, 20s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return ref.ticks >= 5; }, kStateCeiling));
   EXPECT_EQ(s.Frames->count(), 0u);
   EXPECT_GE(s.inner().FrameTimer->Timer.tickCount(), 3u);  // the timer itself goes on ticking
   // Back to the timer: frames come again.
   s.SoundSource->Answer = IntData(0);
-  EXPECT_TRUE(test_support::runLoopUntil([&] { return s.Frames->count() >= 2; }, 20s));
+  EXPECT_TRUE(test_support::runLoopUntil([&] { return s.Frames->count() >= 2; }, kStateCeiling));
 }
 
 // A new period starts over at once: the frames keep pace with a reference of the new period
@@ -90,7 +91,7 @@ TEST_F(FrameTimerTest, NewPeriodTakesEffectAtOnce) {
   s.Frames->Calls.clear();
   s.setPeriod(TextData("40"));  // the period edit sends its number; text converts as well
   Reference ref(40);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return ref.ticks >= 12; }, 20s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return ref.ticks >= 12; }, kStateCeiling));
   EXPECT_EQ(s.inner().FrameTimer->Timer.interval(), 40);
   EXPECT_NEAR(static_cast<int>(s.Frames->count()), ref.ticks, 1);
 }
@@ -102,7 +103,7 @@ TEST_F(FrameTimerTest, PeriodsOfZeroOrBelowRunAtTheTimersMinimum) {
     FrameClockScheme s;
     s.setPeriod(IntData(period));
     Reference ref(platform::Timer::kMinimumPeriod);
-    ASSERT_TRUE(test_support::runLoopUntil([&] { return ref.ticks >= 20; }, 20s));
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return ref.ticks >= 20; }, kStateCeiling));
     EXPECT_NEAR(static_cast<int>(s.Frames->count()), ref.ticks, 2);
   }
 }
@@ -158,15 +159,15 @@ TEST_F(HideKeyTest, AKeyHeldDownTogglesOncePerPollAfterTheDelay) {
     delayTicksAtFlip.push_back(k.ToggleDelay->Timer.tickCount());
   };
 
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return k.KeyPoll->Timer.tickCount() >= 1; }, 20s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return k.KeyPoll->Timer.tickCount() >= 1; }, kStateCeiling));
   EXPECT_FALSE(k.ToggleDelay->Timer.enabled());
   sendKey(QEvent::KeyPress, Qt::Key_1);
   for (std::uint64_t poll = 2; poll <= 4; ++poll) {
-    ASSERT_TRUE(test_support::runLoopUntil([&] { return k.KeyPoll->Timer.tickCount() >= poll; }, 20s));
-    ASSERT_TRUE(test_support::runLoopUntil([&] { return s.Opacity->count() >= poll - 1; }, 20s));
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return k.KeyPoll->Timer.tickCount() >= poll; }, kStateCeiling));
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return s.Opacity->count() >= poll - 1; }, kStateCeiling));
   }
   sendKey(QEvent::KeyRelease, Qt::Key_1);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return k.KeyPoll->Timer.tickCount() >= 5; }, 20s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return k.KeyPoll->Timer.tickCount() >= 5; }, kStateCeiling));
   EXPECT_FALSE(k.ToggleDelay->Timer.enabled());  // the fifth poll found the key up
 
   EXPECT_EQ(s.Opacity->shown(), (std::vector<std::string>{"int 255", "int 0", "int 255"}));

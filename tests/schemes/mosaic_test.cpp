@@ -23,6 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using probes::Source;
+using test_support::kStateCeiling;
 
 // The display: every picture with where it is to be drawn, read during the event.
 class Display : public TElement {
@@ -99,7 +100,7 @@ class MosaicScheme : public TScheme {
     Placement->Answer = IntData(random);
     THITimer& timer = *inner().PlacementTimer;
     const std::uint64_t before = timer.Timer.tickCount();
-    ASSERT_TRUE(test_support::runLoopUntil([&] { return timer.Timer.tickCount() > before; }, 20s));
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return timer.Timer.tickCount() > before; }, kStateCeiling));
   }
 
   THIMultiElementEx* Mosaic = nullptr;

@@ -34,6 +34,7 @@ using probes::Recorder;
 using sound_fixtures::ScopedTmpdir;
 namespace fs = std::filesystem;
 namespace audio = platform::audio;
+using test_support::kStateCeiling;
 
 // Where `segment` (interleaved stereo) lies in `output` at or after sample `from`, each sample
 // within 2 of the other; -1 when nowhere.
@@ -141,12 +142,12 @@ class MusicTest : public probes::GateTest {
   std::size_t outputBytes() { return static_cast<std::size_t>(fs::file_size(disk.output())); }
   void build() { scheme = std::make_unique<MusicScheme>(); }
   bool waitForTrack(std::size_t n) {
-    return test_support::runLoopUntil([&] { return scheme->Tracks->count() >= n; }, 5s);
+    return test_support::runLoopUntil([&] { return scheme->Tracks->count() >= n; }, kStateCeiling);
   }
   // True when the output, from byte `fromByte` on, holds the built-in track played from its start.
   bool playsTrackFromItsStart(std::size_t fromByte) {
     test_support::runLoopFor(50ms);
-    if (!test_support::runLoopUntil([&] { return findSegment(output(fromByte), opening, 0) >= 0; }, 5s)) return false;
+    if (!test_support::runLoopUntil([&] { return findSegment(output(fromByte), opening, 0) >= 0; }, kStateCeiling)) return false;
     const std::vector<std::int16_t> out = output(fromByte);
     const long at = findSegment(out, opening, 0);
     // What came before the audible part is the track's own beginning, not a later part of it.
@@ -256,7 +257,7 @@ TEST_F(MusicTest, ALoadedFileIsAnnouncedThenReplacesTheTrackAtOnce) {
   // Its first second plays sample for sample as FFmpeg decodes it, and begins within what the
   // device had taken before the load: nothing of the built-in track after the chosen file began.
   const std::vector<std::int16_t> mp3Second(reference.samples.begin(), reference.samples.begin() + 44100 * 2);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return findPlayed(output(atLoad), mp3Second, 0, 11025) >= 0; }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return findPlayed(output(atLoad), mp3Second, 0, 11025) >= 0; }, kStateCeiling));
   EXPECT_LT(static_cast<std::size_t>(findPlayed(output(atLoad), mp3Second, 0, 11025)), kDeviceBytes / 2 + 4410);
   EXPECT_EQ(dir.entries().size(), 1u) << "the built-in track's file stays until the next restart";
 
@@ -271,7 +272,7 @@ TEST_F(MusicTest, ALoadedFileIsAnnouncedThenReplacesTheTrackAtOnce) {
   EXPECT_EQ(heldWhenAnnounced, mp3);
   EXPECT_NE(scheme->Inner->TrackStream->Handle, mp3);
   const std::vector<std::int16_t> toneStart(tone.begin(), tone.begin() + 4410);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return findPlayed(output(atLoad), toneStart, 0, 2205) >= 0; }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return findPlayed(output(atLoad), toneStart, 0, 2205) >= 0; }, kStateCeiling));
   EXPECT_LT(static_cast<std::size_t>(findPlayed(output(atLoad), toneStart, 0, 2205)), kDeviceBytes / 2 + 4410);
 
   // Cancelling the dialog changes nothing.
@@ -339,7 +340,7 @@ TEST_F(MusicTest, AChosenFileWithNoSoundStopsTheMusicAndNothingElse) {
       EXPECT_NE(held, 0u);
       ASSERT_GE(reference.samples.size(), 4410u);
       const std::vector<std::int16_t> start(reference.samples.begin(), reference.samples.begin() + 4410);
-      ASSERT_TRUE(test_support::runLoopUntil([&] { return findPlayed(output(atLoad), start, 0, 2205) >= 0; }, 5s));
+      ASSERT_TRUE(test_support::runLoopUntil([&] { return findPlayed(output(atLoad), start, 0, 2205) >= 0; }, kStateCeiling));
       whilePlaying(path);
       // The sound stops where the stream runs out, and the output goes on in silence: half a
       // second of it with the loop running. The stream stays held until it is stopped.
@@ -348,7 +349,7 @@ TEST_F(MusicTest, AChosenFileWithNoSoundStopsTheMusicAndNothingElse) {
             const std::vector<std::int16_t> out = output(atLoad);
             return out.size() >= soundEnd(out) + 44100;
           },
-          10s));
+          kStateCeiling));
       if (endsEarly) {
         EXPECT_LT(soundEnd(output(atLoad)), reference.samples.size());
       }

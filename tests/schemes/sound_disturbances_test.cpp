@@ -26,6 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 using probes::Journal;
 using probes::Recorder;
+using test_support::kStateCeiling;
 
 std::vector<std::uint8_t> pcm(std::initializer_list<std::pair<std::int16_t, int>> runs) {
   std::vector<std::uint8_t> out;
@@ -63,7 +64,7 @@ class DisturbanceScheme : public TScheme {
   }
   void listen() { probes::send<&THIMultiElementEx::doCall>(*Sound, TData{}); }
   bool waitIdle() {
-    return test_support::runLoopUntil([&] { return !Inner->HandOff->isRunning(); }, 5s);
+    return test_support::runLoopUntil([&] { return !Inner->HandOff->isRunning(); }, kStateCeiling);
   }
 
   THIMultiElementEx* Sound;
@@ -82,7 +83,7 @@ TEST_F(SoundDisturbancesTest, EachEndCountsOnTheWindowThreadTextFirstThenTheFram
   for (int i = 0; i < 12; ++i) {
     s.feed(pcm({{0, 300}, {5001, 1}}));  // a start at the end of one block
     s.feed(pcm({{0, 100}, {0, 500}}));  // 100 quiet samples end it in the next
-    ASSERT_TRUE(test_support::runLoopUntil([&] { return s.Frames->count() == static_cast<std::size_t>(i + 1); }, 5s));
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return s.Frames->count() == static_cast<std::size_t>(i + 1); }, kStateCeiling));
     ASSERT_TRUE(s.waitIdle());
   }
   std::vector<std::string> texts, order;
@@ -102,11 +103,11 @@ TEST_F(SoundDisturbancesTest, NothingLeavesTheContainerOnTheWorkerAndQuietChange
   s.feed(pcm({{5000, 2000}, {-5000, 48}}));
   s.feed(pcm({{9000, 1}}));
   s.feed(pcm({{0, 100}}));
-  // The worker steps the counter 5 ms later, but the events wait for the window thread's loop.
-  std::this_thread::sleep_for(50ms);
+  // The worker steps the counter 5 ms later and ends, but the events wait for the window thread's loop.
+  ASSERT_TRUE(test_support::waitWithoutLoop([&] { return !s.Inner->HandOff->isRunning(); }));
   EXPECT_EQ(s.CountText->count(), 0u);
   EXPECT_EQ(s.Frames->count(), 0u);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return s.Frames->count() == 1; }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return s.Frames->count() == 1; }, kStateCeiling));
   EXPECT_EQ(s.CountText->shown(), std::vector<std::string>{"str 1"});
 }
 
@@ -120,7 +121,7 @@ TEST_F(SoundDisturbancesTest, AnEndWithinTheHandOffsPauseIsDropped) {
     s.feed(pcm({{0, 100}, {-32768, 1}}));  // the first ends; the most negative sample starts another
     s.feed(pcm({{0, 100}}));               // which ends while the first hand-off still sleeps
     if (std::chrono::steady_clock::now() - firstEnd > 3ms) continue;
-    ASSERT_TRUE(test_support::runLoopUntil([&] { return s.Frames->count() == 1; }, 5s));
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return s.Frames->count() == 1; }, kStateCeiling));
     ASSERT_TRUE(s.waitIdle());
     test_support::runLoopFor(50ms);
     EXPECT_EQ(s.CountText->shown(), std::vector<std::string>{"str 1"});
@@ -128,7 +129,7 @@ TEST_F(SoundDisturbancesTest, AnEndWithinTheHandOffsPauseIsDropped) {
     // The next one after the pause counts again.
     s.feed(pcm({{9000, 1}}));
     s.feed(pcm({{0, 100}}));
-    ASSERT_TRUE(test_support::runLoopUntil([&] { return s.Frames->count() == 2; }, 5s));
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return s.Frames->count() == 2; }, kStateCeiling));
     EXPECT_EQ(s.CountText->last().Text.str(), "2");
     return;
   }
@@ -175,7 +176,7 @@ TEST_F(SoundDisturbancesTest, CountsTheDisturbancesOfTheRecordingInput) {
   {
     DisturbanceScheme s;
     s.listen();
-    ASSERT_TRUE(test_support::runLoopUntil([&] { return s.Frames->count() == 3; }, 10s)) << s.Frames->count();
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return s.Frames->count() == 3; }, kStateCeiling)) << s.Frames->count();
     test_support::runLoopFor(300ms);  // nothing more comes from the quiet tail
     EXPECT_EQ(s.CountText->shown(), (std::vector<std::string>{"str 1", "str 2", "str 3"}));
     EXPECT_EQ(s.Frames->count(), 3u);
@@ -281,7 +282,7 @@ void recordInput(const Samples& input, int delayMs, RecordedInput& out) {
     s.Inner->Detector->onSound = to<&EndTap::doEnd>(&endTap);
     s.listen();
     const std::size_t fileBlocks = input.size() / kBlockSamples;
-    EXPECT_TRUE(test_support::runLoopUntil([&] { return blockTap.Blocks >= fileBlocks + 2; }, 10s)) << blockTap.Blocks;
+    EXPECT_TRUE(test_support::runLoopUntil([&] { return blockTap.Blocks >= fileBlocks + 2; }, kStateCeiling)) << blockTap.Blocks;
     EXPECT_TRUE(s.waitIdle());
     test_support::runLoopFor(100ms);
     EXPECT_FALSE(blockTap.OddBlock) << "every recorded block holds " << kBlockSamples << " samples";

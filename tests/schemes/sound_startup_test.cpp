@@ -31,6 +31,7 @@ using namespace std::chrono_literals;
 using probes::Journal;
 using probes::Recorder;
 namespace audio = platform::audio;
+using test_support::kStateCeiling;
 
 class SoundStartScheme : public TScheme {
  public:
@@ -140,7 +141,7 @@ class SoundStartTest : public probes::GateTest {
 TEST_F(SoundStartTest, WithBothDevicesTheMusicPlaysAndTheInputIsCounted) {
   scheme = std::make_unique<SoundStartScheme>();
   scheme->start();
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->Frames->count() >= 2 && scheme->Tracks->count() == 1; }, 10s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->Frames->count() >= 2 && scheme->Tracks->count() == 1; }, kStateCeiling));
   EXPECT_EQ(scheme->Order[0], "count");
   EXPECT_EQ(scheme->Counter->Calls[0].value.Text.str(), "1");
   EXPECT_NE(scheme->music()->TrackStream->Handle, 0u);
@@ -155,7 +156,7 @@ TEST_F(SoundStartTest, ARecordingDeviceThatCannotOpenStillListensAndLeavesTheMus
   using Box = std::pair<std::string, std::string>;
   EXPECT_EQ(boxes(), std::vector<Box>{Box("InitRecord failed!", "Error")});
   EXPECT_EQ(scheme->RecordError->ints(), std::vector<std::int32_t>{audio::kErrorDevice});
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->Tracks->count() == 1; }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->Tracks->count() == 1; }, kStateCeiling));
   test_support::runLoopFor(1s);
   EXPECT_TRUE(outputHasSound());
   EXPECT_EQ(scheme->Counter->count(), 0u) << "the counter field keeps its 0";
@@ -171,7 +172,7 @@ TEST_F(SoundStartTest, AnOutputThatCannotOpenLeavesEverythingElseSilent) {
   EXPECT_EQ(boxes(), std::vector<Box>{Box("Error BASS initialization", "Error")}) << "exactly one box";
   EXPECT_EQ(scheme->InitError->ints(), std::vector<std::int32_t>{audio::kErrorDriver});
   // The music still writes its file and names it, but no stream can be made: nothing plays.
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->Tracks->count() == 1; }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->Tracks->count() == 1; }, kStateCeiling));
   EXPECT_EQ(scheme->music()->TrackStream->Handle, 0u);
   test_support::runLoopFor(300ms);
   EXPECT_EQ(scheme->Counter->count(), 0u);

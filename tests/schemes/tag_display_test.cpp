@@ -19,6 +19,7 @@ using namespace tag_fixtures;
 using namespace std::chrono_literals;
 using probes::Recorder;
 using probes::Source;
+using test_support::kStateCeiling;
 
 // Reads UpperText and LowerText on every onTexts, as the two labels do.
 class LabelTexts : public TElement {
@@ -100,7 +101,7 @@ TEST_F(TagDisplayTest, TheLabelsHideAfterTheDelayReadAtTheStart) {
   DisplayScheme s("80");
   s.start(tagged("Song", "Band"));
   s.Delay->Answer = TextData("100000");  // a change now counts from the next start only
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return s.Visible->count() == 2; }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return s.Visible->count() == 2; }, kStateCeiling));
   EXPECT_EQ(s.Visible->ints(), (std::vector<std::int32_t>{1, 0}));
   EXPECT_EQ(s.Delay->Reads, 1);
 }

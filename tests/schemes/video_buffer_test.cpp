@@ -28,6 +28,7 @@ using platform::Color;
 using probes::Source;
 using test_support::runLoopFor;
 using test_support::runLoopUntil;
+using test_support::kStateCeiling;
 
 constexpr Color kPreviewFill = platform::MakeColor(9, 99, 199);
 constexpr int kPreviewSize = 200;
@@ -143,7 +144,7 @@ TEST_F(VideoBufferTest, CopiesTheVideoBandOntoThePreview) {
   EXPECT_TRUE(s->form().isVisible());
   EXPECT_EQ(s->form().opacity(), 0);
   const Bitmap expected = stretchedToPreview(video);
-  ASSERT_TRUE(runLoopUntil([&] { return s->previewIs(expected); }, 3s));
+  ASSERT_TRUE(runLoopUntil([&] { return s->previewIs(expected); }, kStateCeiling));
   TData v;
   EXPECT_EQ(ReadInteger(v, to<&THIMemory::Stored>(s->inner().TopRow), -1), 41);
   EXPECT_EQ(ReadInteger(v, to<&THIMath::Result>(s->inner().CropHeight), -1), 318);
@@ -152,16 +153,16 @@ TEST_F(VideoBufferTest, CopiesTheVideoBandOntoThePreview) {
 
   // The copies go on: the preview is drawn again, and follows what the video shows.
   s->clearPreview();
-  EXPECT_TRUE(runLoopUntil([&] { return s->previewIs(expected); }, 1s));
+  EXPECT_TRUE(runLoopUntil([&] { return s->previewIs(expected); }, kStateCeiling));
   const Bitmap next = pattern(400, 318, 77);
   s->placeVideo(next, 0, 41);
-  EXPECT_TRUE(runLoopUntil([&] { return s->previewIs(stretchedToPreview(next)); }, 1s));
+  EXPECT_TRUE(runLoopUntil([&] { return s->previewIs(stretchedToPreview(next)); }, kStateCeiling));
 }
 
 TEST_F(VideoBufferTest, StopHidesTheFormAndEndsTheCopies) {
   s->placeVideo(pattern(400, 318, 0), 0, 41);
   s->start();
-  ASSERT_TRUE(runLoopUntil([&] { return s->inner().CopyTimer->Timer.enabled(); }, 3s));
+  ASSERT_TRUE(runLoopUntil([&] { return s->inner().CopyTimer->Timer.enabled(); }, kStateCeiling));
   s->stop();
   EXPECT_FALSE(s->form().isVisible());
   EXPECT_FALSE(s->inner().CopyTimer->Timer.enabled());
@@ -186,7 +187,7 @@ TEST_F(VideoBufferTest, ScansOnce100MsAfterTheStartThenCopiesEvery10Ms) {
   s->placeVideo(pattern(400, 318, 0), 0, 41);
   const Clock::time_point started = Clock::now();
   s->start();
-  ASSERT_TRUE(runLoopUntil([&] { return b.CopyTimer->Timer.enabled(); }, 3s));
+  ASSERT_TRUE(runLoopUntil([&] { return b.CopyTimer->Timer.enabled(); }, kStateCeiling));
   // A timer never ticks early; a few milliseconds spare the clocks' rounding.
   EXPECT_GE(Clock::now() - started, 95ms) << "the scan comes 100 ms after the start";
 
@@ -238,13 +239,13 @@ TEST_F(VideoBufferTest, StopWhileNotCopyingOnlyHides) {
 TEST_F(VideoBufferTest, StartingAgainRescans) {
   s->placeVideo(pattern(400, 318, 0), 0, 41);
   s->start();
-  ASSERT_TRUE(runLoopUntil([&] { return s->previewIs(stretchedToPreview(pattern(400, 318, 0))); }, 3s));
+  ASSERT_TRUE(runLoopUntil([&] { return s->previewIs(stretchedToPreview(pattern(400, 318, 0))); }, kStateCeiling));
   const Bitmap taller = pattern(400, 280, 33);
   s->placeVideo(taller, 0, 60);
   s->start();
   EXPECT_TRUE(s->form().isVisible());
   EXPECT_EQ(s->inner().ShowSwitch->State, 1);
-  ASSERT_TRUE(runLoopUntil([&] { return s->previewIs(stretchedToPreview(taller)); }, 3s));
+  ASSERT_TRUE(runLoopUntil([&] { return s->previewIs(stretchedToPreview(taller)); }, kStateCeiling));
   TData v;
   EXPECT_EQ(ReadInteger(v, to<&THIMemory::Stored>(s->inner().TopRow), -1), 60);
   EXPECT_EQ(ReadInteger(v, to<&THIMath::Result>(s->inner().CropHeight), -1), 280);
@@ -259,7 +260,7 @@ TEST_F(VideoBufferTest, AWhiteColumnCopiesNothing) {
     s = std::make_unique<BufferScheme>();
     if (narrow) s->placeVideo(pattern(300, 400, 5), 50, 0);
     s->start();
-    ASSERT_TRUE(runLoopUntil([&] { return s->inner().CopyTimer->Timer.enabled(); }, 3s));
+    ASSERT_TRUE(runLoopUntil([&] { return s->inner().CopyTimer->Timer.enabled(); }, kStateCeiling));
     TData v;
     EXPECT_EQ(ReadInteger(v, to<&THIMemory::Stored>(s->inner().TopRow), -1), 400);
     EXPECT_EQ(ReadInteger(v, to<&THIMath::Result>(s->inner().CropHeight), 0), -400);

@@ -29,6 +29,7 @@ namespace {
 using namespace std::chrono_literals;
 using Buffer = TClassChildFormEx_36C5F90;
 using platform::Bitmap;
+using test_support::kStateCeiling;
 
 constexpr int kPreviewSize = 200;
 
@@ -82,9 +83,9 @@ TEST_F(VideoBufferVideoTest, ThePreviewShowsTheCurrentFramesBandStretchedAtOpaci
   scheme.call(Buffer::kSetOpacity, IntData(0));
   scheme.playAndFit();
   platform::VideoPlayer& player = scheme.Player->Player;
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return player.shownTimestamp() >= 0.1; }, 10s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return player.shownTimestamp() >= 0.1; }, kStateCeiling));
   scheme.call(Buffer::kStartCopying);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return player.shownTimestamp() >= 1.0; }, 10s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return player.shownTimestamp() >= 1.0; }, kStateCeiling));
 
   // The copy runs every 10 ms and a frame lasts 20 ms: the preview holds the frame shown now or
   // one shortly before it (a loaded machine delays the copy's timer).

@@ -30,6 +30,7 @@ using probes::Recorder;
 using sound_fixtures::ScopedTmpdir;
 using Video = TClassMultiElementEx_1FD8A50;
 namespace fs = std::filesystem;
+using test_support::kStateCeiling;
 
 class VideoScheme : public TScheme {
  public:
@@ -67,11 +68,11 @@ class VideoSchemeTest : public probes::GateTest {
     GateTest::TearDown();
   }
   bool waitForStarts(std::size_t n) {
-    return test_support::runLoopUntil([&] { return scheme->Started->count() >= n; }, 10s);
+    return test_support::runLoopUntil([&] { return scheme->Started->count() >= n; }, kStateCeiling);
   }
   bool waitForNativeSize(int width) {
     return test_support::runLoopUntil(
-        [&] { return scheme->player().nativeSize().width == width && scheme->player().shownTimestamp() >= 0; }, 10s);
+        [&] { return scheme->player().nativeSize().width == width && scheme->player().shownTimestamp() >= 0; }, kStateCeiling);
   }
   // The file written for the built-in video (there is exactly one).
   std::string writtenFile() {
@@ -101,12 +102,12 @@ TEST_F(VideoSchemeTest, TheBuiltInVideoPlaysAfterASecondStartsOverAfterTwoThenRe
   EXPECT_FALSE(scheme->player().active());
 
   // The first play, a second later.
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->player().active(); }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->player().active(); }, kStateCeiling));
   EXPECT_GE(Clock::now() - start, 900ms);
   ASSERT_TRUE(waitForNativeSize(880));
   const platform::Handle firstWindow = scheme->player().videoWindow();
   EXPECT_NE(firstWindow, 0);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->player().shownTimestamp() >= 0.5; }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->player().shownTimestamp() >= 0.5; }, kStateCeiling));
 
   // A second later it starts over in a new window; then the start is reported.
   ASSERT_TRUE(waitForStarts(1));
@@ -114,7 +115,7 @@ TEST_F(VideoSchemeTest, TheBuiltInVideoPlaysAfterASecondStartsOverAfterTwoThenRe
   EXPECT_NE(scheme->player().videoWindow(), firstWindow);
   EXPECT_EQ(platform::findWindow(firstWindow), nullptr);
   EXPECT_LT(scheme->player().shownTimestamp(), 0.5) << "the video starts over from its beginning";
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->player().shownTimestamp() >= 0.2; }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->player().shownTimestamp() >= 0.2; }, kStateCeiling));
 
   // The picture fills rows 41 to 358 of the hidden window, with white above and below.
   const platform::Bitmap shown = video_fixtures::readBack(parent->handle());
@@ -172,7 +173,7 @@ TEST_F(VideoSchemeTest, AChosenFilePlaysThroughTheStartPathAndTheNextStartPlaysT
   ASSERT_TRUE(waitForStarts(2));
   EXPECT_GE(Clock::now() - chosenAt, 1900ms);
   // 64 x 48 in 400 x 400: rows 50 to 349, the chosen file's own colour.
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->player().shownTimestamp() >= 0.1; }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->player().shownTimestamp() >= 0.1; }, kStateCeiling));
   const platform::Bitmap shown = video_fixtures::readBack(parent->handle());
   EXPECT_TRUE(video_fixtures::rowsWhite(shown, 0, 50));
   EXPECT_TRUE(video_fixtures::rowHasNoWhite(shown, 50));

@@ -1,6 +1,7 @@
 #include "tests/support/test_support.h"
 
 #include <memory>
+#include <thread>
 
 #include "platform/core/loop.h"
 
@@ -21,5 +22,14 @@ bool runLoopUntil(const std::function<bool()>& pred, std::chrono::milliseconds l
 }
 
 void runLoopFor(std::chrono::milliseconds time) { platform::processEventsFor(time); }
+
+bool waitWithoutLoop(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() >= end) return pred();
+    std::this_thread::yield();
+  }
+  return true;
+}
 
 }  // namespace test_support

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/gui/dialogs.h"
+#include "tests/support/state_ceiling.h"
 
 namespace test_support {
 
@@ -14,5 +15,8 @@ void resetDialogs();
 bool runLoopUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit);
 // Runs the main loop for the given time.
 void runLoopFor(std::chrono::milliseconds time);
+// Waits until pred holds or the time is up, without running the main loop (for a state other
+// threads reach while the main thread holds back what is queued for it); returns pred's last answer.
+bool waitWithoutLoop(const std::function<bool()>& pred, std::chrono::milliseconds limit = kStateCeiling);
 
 }  // namespace test_support

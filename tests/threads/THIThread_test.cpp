@@ -16,22 +16,14 @@
 using namespace std::chrono_literals;
 
 namespace {
+using test_support::kStateCeiling;
+using test_support::waitWithoutLoop;
 
 // A number per thread that is never reused (thread ids may be, once a thread has ended).
 int threadSerial() {
   static std::atomic<int> next{1};
   thread_local const int serial = next++;
   return serial;
-}
-
-// Waits, without running the loop, until pred holds or the time is up.
-bool waitWithoutLoop(const std::function<bool()>& pred, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() >= end) return pred();
-    std::this_thread::yield();
-  }
-  return true;
 }
 
 // Records cycles and synchronised cycles from any thread, in order.
@@ -103,15 +95,15 @@ TEST_F(ThreadTest, OnceIgnoresARunWhileTheCycleIsPending) {
   std::atomic<bool> release{false};
   probe.OnCycle = [&] { waitWithoutLoop([&] { return release.load(); }); };
   t.doRun(none, 0);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return probe.cycles == 1; }, 10s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return probe.cycles == 1; }, kStateCeiling));
   t.doRun(none, 0);  // the first worker is still in its cycle
   release = true;
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return !workerRunning(); }, 10s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return !workerRunning(); }, kStateCeiling));
   test_support::runLoopFor(30ms);
   EXPECT_EQ(probe.cycles, 1);
 
   t.doRun(none, 0);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return probe.cycles == 2 && !workerRunning(); }, 10s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return probe.cycles == 2 && !workerRunning(); }, kStateCeiling));
   EXPECT_EQ(probe.cycles, 2);
 }
 
@@ -120,7 +112,7 @@ TEST_F(ThreadTest, OnceIgnoresARunWhileTheCycleIsPending) {
 TEST_F(ThreadTest, CycleOnTheWorkerSyncOnTheMainThread) {
   THIThread& t = make(1, 0, true);
   t.doRun(none, 0);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return probe.syncs >= 5; }, 10s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return probe.syncs >= 5; }, kStateCeiling));
   t.doHalt(none, 0);
   EXPECT_EQ(t.Worker, nullptr);
 
@@ -150,11 +142,11 @@ TEST_F(ThreadTest, RunWhileRunningRestartsOnlyWhenAsked) {
     t.RestartWhileRunning = restart;
     t.onCycle = to<&CycleProbe::doCycle>(&p);
     t.doRun(none, 0);
-    ASSERT_TRUE(test_support::runLoopUntil([&] { return p.cycles >= 3; }, 10s));
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return p.cycles >= 3; }, kStateCeiling));
     const int first = p.entries().front().thread;
     t.doRun(none, 0);
     const std::size_t from = p.entries().size();
-    ASSERT_TRUE(test_support::runLoopUntil([&] { return p.entries().size() >= from + 3; }, 10s));
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return p.entries().size() >= from + 3; }, kStateCeiling));
     t.doHalt(none, 0);
     const std::vector<CycleProbe::Entry> log = p.entries();
     for (std::size_t i = from; i < log.size(); ++i)
@@ -169,12 +161,12 @@ TEST_F(ThreadTest, StopEndsTheRunAfterItsCycle) {
     if (probe.cycles == 3) t.Stop = 1;
   };
   t.doRun(none, 0);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return !workerRunning(); }, 10s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return !workerRunning(); }, kStateCeiling));
   EXPECT_EQ(probe.cycles, 3);
   probe.OnCycle = nullptr;  // the worker has ended: nothing reads it now
   t.Once = 1;
   t.doRun(none, 0);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return !workerRunning(); }, 10s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return !workerRunning(); }, kStateCeiling));
   EXPECT_EQ(probe.cycles, 4);
 }
 
@@ -182,9 +174,10 @@ TEST_F(ThreadTest, StopEndsTheRunAfterItsCycle) {
 // the worker gives up its wait, doHalt returns, and the synchronised cycle never comes.
 TEST_F(ThreadTest, HaltWhileTheWorkerWaitsForTheMainThread) {
   THIThread& t = make(0, 0, true);
+  const std::size_t queued = platform::queuedMainCalls();
   t.doRun(none, 0);
-  ASSERT_TRUE(waitWithoutLoop([&] { return probe.cycles == 1; }));
-  std::this_thread::sleep_for(20ms);  // by now it waits for the main thread
+  // The worker's cycle has handed its synchronised half to the main thread and waits for it.
+  ASSERT_TRUE(waitWithoutLoop([&] { return probe.cycles == 1 && platform::queuedMainCalls() > queued; }));
   t.doHalt(none, 0);
   EXPECT_EQ(t.Worker, nullptr);
   test_support::runLoopFor(50ms);
@@ -197,7 +190,7 @@ TEST_F(ThreadTest, HaltFromOnCycleSync) {
   THIThread& t = make(0, 0, true);
   probe.OnSync = [&] { t.doHalt(none, 0); };
   t.doRun(none, 0);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return t.Worker == nullptr; }, 10s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return t.Worker == nullptr; }, kStateCeiling));
   test_support::runLoopFor(50ms);
   EXPECT_EQ(probe.cycles, 1);
   EXPECT_EQ(probe.syncs, 1);
@@ -215,7 +208,7 @@ TEST_F(ThreadTest, HaltDuringThePause) {
 
 TEST_F(ThreadTest, DestructorHaltsARunningLoop) {
   make(1, 0).doRun(none, 0);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return probe.cycles >= 3; }, 10s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return probe.cycles >= 3; }, kStateCeiling));
   thread.reset();
   const int cycles = probe.cycles;
   std::this_thread::sleep_for(30ms);
@@ -230,7 +223,7 @@ TEST_F(ThreadTest, RunFromItsOwnCycle) {
     if (probe.cycles < 4) t.doRun(none, 0);
   };
   t.doRun(none, 0);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return probe.cycles == 4 && !workerRunning(); }, 10s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return probe.cycles == 4 && !workerRunning(); }, kStateCeiling));
   test_support::runLoopFor(30ms);
   EXPECT_EQ(probe.cycles, 4);
   std::vector<int> threads;
@@ -260,7 +253,7 @@ TEST_F(ThreadTest, ClosedGateFiresNothing) {
   THIThread& t = make(0, 1, true);
   CloseGate();
   t.doRun(none, 0);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return !workerRunning(); }, 10s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return !workerRunning(); }, kStateCeiling));
   EXPECT_EQ(probe.cycles, 0);
   EXPECT_EQ(probe.syncs, 0);
 }

@@ -17,6 +17,7 @@ using namespace std::chrono_literals;
 namespace {
 
 using Journal = std::vector<std::string>;
+using test_support::kStateCeiling;
 
 // Writes "<name> tick" and "<name> stopped" into a journal; an action may run inside onTick.
 class TimerEvents : public TElement {
@@ -82,7 +83,7 @@ TEST_F(TimerTest, OneShotTicksOnceThenStops) {
     journal.clear();
     THITimer& t = make("t", 30, 1);
     for (int i = 0; i < starts; ++i) t.doStart(none, 0);
-    ASSERT_TRUE(test_support::runLoopUntil([&] { return !journal.empty() && journal.back() == "t stopped"; }, 5s));
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return !journal.empty() && journal.back() == "t stopped"; }, kStateCeiling));
     test_support::runLoopFor(150ms);  // five more periods: nothing further may come
     EXPECT_EQ(journal, (Journal{"t tick", "t stopped"}));
     EXPECT_FALSE(t.Timer.enabled());
@@ -94,7 +95,7 @@ TEST_F(TimerTest, RunningFromCreationWithStopAfterOne) {
   THITimer& t = make("t", 30, 0);
   t.setRunning(true);
   t.setStopAfter(1);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return events().Stops == 1; }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return events().Stops == 1; }, kStateCeiling));
   test_support::runLoopFor(150ms);
   EXPECT_EQ(journal, (Journal{"t tick", "t stopped"}));
 }
@@ -104,7 +105,7 @@ TEST_F(TimerTest, StopAfterCountsTicksPerStart) {
   THITimer& t = make("t", 20, 3);
   for (int run = 1; run <= 2; ++run) {
     t.doStart(none, 0);
-    ASSERT_TRUE(test_support::runLoopUntil([&] { return events().Stops == run; }, 5s));
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return events().Stops == run; }, kStateCeiling));
     EXPECT_EQ(events().Ticks, 3 * run);
   }
   test_support::runLoopFor(100ms);
@@ -120,7 +121,7 @@ TEST_F(TimerTest, StopAfterZeroRunsUntilDoStop) {
   journal.clear();
   THITimer& t = make("t", 20, 0);
   t.doStart(none, 0);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return events(1).Ticks >= 5; }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return events(1).Ticks >= 5; }, kStateCeiling));
   EXPECT_EQ(events(1).Stops, 0);
   EXPECT_LT(t.Remaining, 0);
   t.doStop(none, 0);
@@ -170,7 +171,7 @@ TEST_F(TimerTest, OnlyANewIntervalStartsThePeriodOver) {
     ASSERT_TRUE(test_support::runLoopUntil(
         [&] { return std::count(journal.begin(), journal.end(), "X tick") == 1 &&
                      std::count(journal.begin(), journal.end(), "R tick") == 1; },
-        5s));
+        kStateCeiling));
     EXPECT_EQ(journal.front(), c.keepsPeriod ? "X tick" : "R tick");
   }
 }
@@ -185,7 +186,7 @@ TEST_F(TimerTest, TicksDoNotPileUpBehindASlowHandler) {
     platform::postToMain([&] { journal.push_back("marker"); });
   };
   t.setRunning(true);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return events().Ticks >= 4; }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return events().Ticks >= 4; }, kStateCeiling));
   t.setRunning(false);
   const auto marker = std::find(journal.begin(), journal.end(), "marker");
   ASSERT_NE(marker, journal.end());
@@ -211,12 +212,12 @@ TEST_F(TimerTest, NestedTicksAreDroppedOrQueued) {
     ev.OnTick = [&] {
       if (ev.Ticks != 1) return;
       const std::uint64_t before = t.Timer.tickCount();
-      EXPECT_TRUE(test_support::runLoopUntil([&] { return t.Timer.tickCount() >= before + c.nestedTicks; }, 5s));
+      EXPECT_TRUE(test_support::runLoopUntil([&] { return t.Timer.tickCount() >= before + c.nestedTicks; }, kStateCeiling));
       t.setRunning(false);
       handled = true;
     };
     t.setRunning(true);
-    ASSERT_TRUE(test_support::runLoopUntil([&] { return handled; }, 5s));
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return handled; }, kStateCeiling));
     test_support::runLoopFor(100ms);
     EXPECT_EQ(ev.Ticks, c.expectedRuns);
     EXPECT_EQ(t.Busy, 0);
@@ -228,7 +229,7 @@ TEST_F(TimerTest, ClosedGateTicksFireNothing) {
   THITimer& t = make("t", 20, 2);
   CloseGate();
   t.doStart(none, 0);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return !t.Timer.enabled(); }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return !t.Timer.enabled(); }, kStateCeiling));
   EXPECT_EQ(t.Timer.tickCount(), 2u);
   EXPECT_TRUE(journal.empty());
 }
@@ -239,7 +240,7 @@ TEST_F(TimerTest, DestroyingARunningTimerStopsIt) {
   t->onTick = to<&TimerEvents::doTick>(&ev);
   t->setInterval(10);
   t->setRunning(true);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return ev.Ticks >= 1; }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return ev.Ticks >= 1; }, kStateCeiling));
   t.reset();  // a tick may already be queued: it must not arrive
   const int ticks = ev.Ticks;
   test_support::runLoopFor(100ms);

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <numbers>
 #include <random>
+#include <stop_token>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -25,11 +26,13 @@
 #include "resources/embedded.h"
 #include "tests/support/audio_pcm.h"
 #include "tests/support/scoped_resources.h"
+#include "tests/support/test_support.h"
 
 namespace audio = platform::audio;
 using namespace std::chrono_literals;
 
 namespace {
+using test_support::kStateCeiling;
 
 // Shuts the module down when a test ends early: declared after the variables the callbacks use,
 // it goes before them, so no callback runs on a variable that has gone.
@@ -105,6 +108,31 @@ TEST(AudioRing, HoldsAtMostItsCapacity) {
   EXPECT_EQ(ring.available(), 0u);
 }
 
+// A producer that finds the ring full sleeps until the consumer frees space, and a stop request
+// wakes it too: it never polls, and a stop never leaves it asleep (the join below would hang).
+TEST(AudioRing, AProducerAtAFullRingWakesOnEachReadAndOnAStop) {
+  audio::SampleRing ring(8);
+  const std::int16_t data[8] = {};
+  ASSERT_EQ(ring.write(data, 8), 8u);
+  std::atomic<int> refills{0};
+  std::jthread producer([&](const std::stop_token& stop) {
+    const std::stop_callback wake(stop, [&] { ring.wakeProducer(); });
+    while (!stop.stop_requested()) {
+      ring.waitForSpace(stop);
+      const std::size_t room = ring.space();
+      if (room > 0 && ring.write(data, room) == room) ++refills;
+    }
+  });
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(ring.read(3, [](const std::int16_t*, std::size_t) {}), 3u);
+    ASSERT_TRUE(test_support::waitWithoutLoop([&] { return refills.load() == i; }));
+    EXPECT_EQ(ring.space(), 0u);
+  }
+  producer.request_stop();
+  producer.join();
+  EXPECT_EQ(refills.load(), 3);
+}
+
 // Output through SDL's disk driver into a file of this test; the module shut down at the end.
 class AudioOutputTest : public ::testing::Test {
  protected:
@@ -148,7 +176,7 @@ TEST_F(AudioOutputTest, BuiltInTrackPlaysAsFfmpegDecodesIt) {
   const std::size_t start = outputBytes();
   audio::play(stream, false);
   // A second and a half of sound at the device's pace, however long a loaded machine takes.
-  waitFor([&] { return outputBytes() >= start + 66150 * 4; }, 15s);
+  waitFor([&] { return outputBytes() >= start + 66150 * 4; }, kStateCeiling);
   audio::freeStream(stream);
   audio::shutdown();
 
@@ -222,7 +250,7 @@ TEST_F(AudioOutputTest, TwoStreamsPastFullScaleAreLimitedAndWithinItSummedExactl
   audio::play(sa, false);
   audio::play(sb, false);
   audio::startOutput();
-  ASSERT_TRUE(waitFor([&] { return ended == 2; }, 15s));
+  ASSERT_TRUE(waitFor([&] { return ended == 2; }, kStateCeiling));
   std::this_thread::sleep_for(100ms);
   audio::shutdown();
 
@@ -281,7 +309,7 @@ TEST_F(AudioOutputTest, EndSyncFiresOnceAfterTheLastFrameAndAgainAfterARestart) 
   EXPECT_EQ(audio::setEndSync(stream + 100, [] {}), 0u);
 
   audio::play(stream, false);
-  ASSERT_TRUE(waitFor([&] { return ends == 1; }, 15s));
+  ASSERT_TRUE(waitFor([&] { return ends == 1; }, kStateCeiling));
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(ends, 1);
   // At its end the stream stays silent; continuing it does not start it again.
@@ -290,7 +318,7 @@ TEST_F(AudioOutputTest, EndSyncFiresOnceAfterTheLastFrameAndAgainAfterARestart) 
   EXPECT_EQ(ends, 1);
 
   audio::play(stream, true);  // from the beginning: it ends once more
-  ASSERT_TRUE(waitFor([&] { return ends == 2; }, 15s));
+  ASSERT_TRUE(waitFor([&] { return ends == 2; }, kStateCeiling));
   std::this_thread::sleep_for(100ms);
   audio::shutdown();
   EXPECT_EQ(ends, 2);
@@ -331,7 +359,7 @@ TEST_F(AudioOutputTest, PushedFramesPlayInOrderAndTheRingIsBounded) {
   });
   producer.join();
   // The rest plays at the device's pace; a loaded machine may take longer than the sound lasts.
-  waitFor([&] { return trimmed(test_support::readSamples(disk_.output())).size() >= frames.size(); }, 10s);
+  waitFor([&] { return trimmed(test_support::readSamples(disk_.output())).size() >= frames.size(); }, kStateCeiling);
   audio::shutdown();
   const std::vector<std::int16_t> out = trimmed(test_support::readSamples(disk_.output()));
   ASSERT_EQ(out.size(), frames.size());
@@ -366,7 +394,7 @@ TEST(AudioRecording, BlocksArriveInOrderOnTheCaptureThread) {
               return !stopped;
             }),
             0u);
-  ASSERT_TRUE(waitFor([&] { std::lock_guard lock(mutex); return stopped; }, 10s));
+  ASSERT_TRUE(waitFor([&] { std::lock_guard lock(mutex); return stopped; }, kStateCeiling));
   std::this_thread::sleep_for(100ms);
   audio::shutdown();
 

@@ -21,6 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using probes::Recorder;
+using test_support::kStateCeiling;
 
 std::vector<std::uint8_t> pcm(std::int16_t s, int n) {
   std::vector<std::uint8_t> out;
@@ -133,11 +134,11 @@ TEST_F(DisturbanceHandOffTest, TheContainerGoesWhileBlocksAndHandOffsAreUnderWay
       done = true;
     });
     // The main thread takes what is queued while the blocks come.
-    ASSERT_TRUE(test_support::runLoopUntil([&] { return done.load(); }, 10s));
+    ASSERT_TRUE(test_support::runLoopUntil([&] { return done.load(); }, kStateCeiling));
     recording.join();
     if (round == kRounds - 1) {
       // The last round waits for one disturbance to be through, so that some surely are.
-      ASSERT_TRUE(test_support::runLoopUntil([&] { return events.count() >= 2; }, 5s));
+      ASSERT_TRUE(test_support::runLoopUntil([&] { return events.count() >= 2; }, kStateCeiling));
     } else {
       test_support::runLoopFor(std::chrono::milliseconds(round));  // perhaps mid-pause, perhaps after
     }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,7 @@
 using namespace std::chrono_literals;
 
 namespace {
+using test_support::kStateCeiling;
 
 // Calls reach the main thread in the order each thread queued them, and none is lost.
 TEST(PostToMain, KeepsEachThreadsOrderAndRunsOnTheMainThread) {
@@ -36,7 +38,7 @@ TEST(PostToMain, KeepsEachThreadsOrderAndRunsOnTheMainThread) {
     });
   for (std::thread& th : threads) th.join();
 
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return total == kThreads * kCalls; }, 10s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return total == kThreads * kCalls; }, kStateCeiling));
   EXPECT_EQ(offMain.load(), 0);
   for (int t = 0; t < kThreads; ++t) {
     ASSERT_EQ(seen[t].size(), static_cast<std::size_t>(kCalls)) << "thread " << t;
@@ -50,20 +52,20 @@ TEST(PostToMain, FromTheMainThreadRunsLaterInOrder) {
   platform::postToMain([&] { order.push_back(1); });
   platform::postToMain([&] { order.push_back(2); });
   order.push_back(0);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return order.size() == 3; }, 5s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return order.size() == 3; }, kStateCeiling));
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
 TEST(RunOnMainAndWait, RunsOnTheMainThreadWhileTheWorkerWaits) {
-  platform::StopToken stop;
+  std::stop_source stop;
   std::atomic<bool> ranOnMain{false};
   std::atomic<bool> returned{false};
   std::atomic<bool> result{false};
   std::thread worker([&] {
-    result = platform::runOnMainAndWait([&] { ranOnMain = platform::isMainThread(); }, stop);
+    result = platform::runOnMainAndWait([&] { ranOnMain = platform::isMainThread(); }, stop.get_token());
     returned = true;
   });
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return returned.load(); }, 10s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return returned.load(); }, kStateCeiling));
   worker.join();
   EXPECT_TRUE(result.load());
   EXPECT_TRUE(ranOnMain.load());
@@ -72,17 +74,13 @@ TEST(RunOnMainAndWait, RunsOnTheMainThreadWhileTheWorkerWaits) {
 // The main thread stops a worker that waits for it, without running its loop: the worker's wait
 // ends, and the call it had queued never runs, not even when the loop gets to it later.
 TEST(RunOnMainAndWait, StopEndsTheWaitAndDropsTheQueuedCall) {
-  platform::StopToken stop;
+  std::stop_source stop;
   std::atomic<bool> ran{false};
-  std::atomic<bool> waiting{false};
   std::atomic<bool> result{true};
-  std::thread worker([&] {
-    waiting = true;
-    result = platform::runOnMainAndWait([&] { ran = true; }, stop);
-  });
-  while (!waiting) std::this_thread::yield();
-  std::this_thread::sleep_for(20ms);  // let it queue the call and wait (either way it must end)
-  stop.requestStop();
+  const std::size_t queued = platform::queuedMainCalls();
+  std::thread worker([&] { result = platform::runOnMainAndWait([&] { ran = true; }, stop.get_token()); });
+  EXPECT_TRUE(test_support::waitWithoutLoop([&] { return platform::queuedMainCalls() > queued; }));
+  stop.request_stop();
   worker.join();  // the main thread waits here for a worker that was waiting for it
   EXPECT_FALSE(result.load());
 
@@ -93,51 +91,55 @@ TEST(RunOnMainAndWait, StopEndsTheWaitAndDropsTheQueuedCall) {
 // A call the main thread has begun is finished by the main thread, even when the stop ends the
 // worker's wait in the middle of it (the call itself stops and joins the worker).
 TEST(RunOnMainAndWait, StopDuringTheCallLetsItFinishOnTheMainThread) {
-  platform::StopToken stop;
+  std::stop_source stop;
   std::atomic<bool> result{true};
   bool finished = false;
   std::unique_ptr<std::thread> worker;
-  worker = std::make_unique<std::thread>([&] { result = platform::runOnMainAndWait([&] {
-                                                   stop.requestStop();
-                                                   worker->join();
-                                                   finished = true;
-                                                 },
-                                                                                     stop); });
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return finished; }, 10s));
+  worker = std::make_unique<std::thread>([&] {
+    result = platform::runOnMainAndWait(
+        [&] {
+          stop.request_stop();
+          worker->join();
+          finished = true;
+        },
+        stop.get_token());
+  });
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return finished; }, kStateCeiling));
   EXPECT_FALSE(result.load());
 }
 
 TEST(RunOnMainAndWait, AlreadyStoppedOrOnTheMainThread) {
-  platform::StopToken stopped;
-  stopped.requestStop();
+  std::stop_source stopped;
+  stopped.request_stop();
   bool ran = false;
-  EXPECT_FALSE(platform::runOnMainAndWait([&] { ran = true; }, stopped));
+  EXPECT_FALSE(platform::runOnMainAndWait([&] { ran = true; }, stopped.get_token()));
   EXPECT_FALSE(ran);
 
-  platform::StopToken live;
-  EXPECT_TRUE(platform::runOnMainAndWait([&] { ran = true; }, live));  // at once, no loop needed
+  std::stop_source live;
+  EXPECT_TRUE(platform::runOnMainAndWait([&] { ran = true; }, live.get_token()));  // at once, no loop needed
   EXPECT_TRUE(ran);
 }
 
-TEST(StopToken, StopWakesALongSleep) {
-  platform::StopToken stop;
+TEST(SleepFor, StopWakesALongSleep) {
+  std::stop_source stop;
   std::atomic<bool> sleeping{false};
   bool slept = true;
   std::thread sleeper([&] {
     sleeping = true;
-    slept = stop.sleepFor(std::chrono::minutes(10));
+    slept = platform::sleepFor(stop.get_token(), std::chrono::minutes(10));
   });
   while (!sleeping) std::this_thread::yield();
-  stop.requestStop();
+  stop.request_stop();
   sleeper.join();
   EXPECT_FALSE(slept);
-  EXPECT_FALSE(stop.sleepFor(1min));  // stays requested
-  EXPECT_TRUE(platform::StopToken().sleepFor(1ms));
+  EXPECT_FALSE(platform::sleepFor(stop.get_token(), 1min));  // stays requested
+  EXPECT_TRUE(platform::sleepFor(std::stop_source().get_token(), 1ms));
+  EXPECT_TRUE(platform::sleepFor(std::stop_token(), 1ms));  // a token no source can stop
 }
 
 TEST(Worker, RunningUntilTheBodyReturnsAndStopWakesIt) {
   std::atomic<bool> release{false};
-  platform::Worker finite([&](const platform::StopToken&) {
+  platform::Worker finite([&](const std::stop_token&) {
     while (!release) std::this_thread::yield();
   });
   EXPECT_TRUE(finite.running());
@@ -147,7 +149,7 @@ TEST(Worker, RunningUntilTheBodyReturnsAndStopWakesIt) {
 
   std::atomic<int> wokeEarly{-1};
   {
-    platform::Worker sleeper([&](const platform::StopToken& stop) { wokeEarly = stop.sleepFor(10min) ? 0 : 1; });
+    platform::Worker sleeper([&](const std::stop_token& stop) { wokeEarly = platform::sleepFor(stop, 10min) ? 0 : 1; });
   }  // the destructor requests the stop and joins
   EXPECT_EQ(wokeEarly.load(), 1);
 }
@@ -159,16 +161,16 @@ TEST(Worker, BodyFreeingItsOwnWorker) {
   std::atomic<bool> done{false};
   std::mutex slotMutex;
   slotMutex.lock();
-  slot = std::make_unique<platform::Worker>([&](const platform::StopToken& stop) {
+  slot = std::make_unique<platform::Worker>([&](const std::stop_token& stop) {
     {
       std::lock_guard lock(slotMutex);  // wait until the slot is filled
       started = true;
       slot.reset();
     }
-    done = !stop.sleepFor(10min);  // the request made by freeing it still reaches the body
+    done = !platform::sleepFor(stop, 10min);  // the request made by freeing it still reaches the body
   });
   slotMutex.unlock();
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return done.load(); }, 10s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return done.load(); }, kStateCeiling));
   EXPECT_TRUE(started.load());
 }
 

@@ -26,6 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace audio = platform::audio;
 namespace fs = std::filesystem;
+using test_support::kStateCeiling;
 
 class VideoPlayerThreads : public probes::GateTest {
  protected:
@@ -45,7 +46,7 @@ class VideoPlayerThreads : public probes::GateTest {
     return path;
   }
   bool waitForTimestamp(double seconds) {
-    return test_support::runLoopUntil([&] { return player->shownTimestamp() >= seconds; }, 20s);
+    return test_support::runLoopUntil([&] { return player->shownTimestamp() >= seconds; }, kStateCeiling);
   }
 
   test_support::DiskAudio disk;
@@ -76,7 +77,7 @@ TEST_F(VideoPlayerSlowOutput, StoppingWhileTheWorkerWaitsForTheSoundRingEndsIt) 
         test_support::runLoopFor(20ms);
         return still >= 15;
       },
-      20s));
+      kStateCeiling));
   EXPECT_LT(last, 5.0) << "the whole video was shown, so the worker never waited";
   player->stop();
   EXPECT_FALSE(player->active());
@@ -123,7 +124,7 @@ TEST_F(VideoPlayerThreads, DestroyingThePlayerElementWhilePlayingRemovesItsWindo
   element->FFileName = ByteString(path);
   TData handle = IntData(parent->handle());
   element->doPlay(handle, 0);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return element->Player.shownTimestamp() >= 0.3; }, 20s));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return element->Player.shownTimestamp() >= 0.3; }, kStateCeiling));
   ASSERT_EQ(parent->children().size(), 1u);
   element.reset();
   EXPECT_TRUE(parent->children().empty());

@@ -27,6 +27,7 @@ using platform::Color;
 using probes::Recorder;
 using test_support::runLoopFor;
 using test_support::runLoopUntil;
+using test_support::kStateCeiling;
 
 constexpr const char* kPattern = "lavfi:testsrc=size=320x240:rate=30";
 
@@ -85,7 +86,7 @@ class WebCamTest : public probes::GateTest {
     return c ? platform::findWindow(c->handle()) : nullptr;
   }
   std::uint64_t frames() { return camera_->captureWindow() ? camera_->captureWindow()->framesShown() : 0; }
-  bool waitForFrames(std::uint64_t n) { return runLoopUntil([&] { return frames() >= n; }, 10s); }
+  bool waitForFrames(std::uint64_t n) { return runLoopUntil([&] { return frames() >= n; }, kStateCeiling); }
 
   // The box as read back: its surface with the capture window over it.
   Bitmap readBack() {

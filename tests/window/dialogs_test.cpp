@@ -5,10 +5,12 @@
 #include "elements/flow/THIMessage.h"
 #include "elements/window/THIMainForm.h"
 #include "platform/gui/internal/dialogs_qt.h"
+#include "tests/support/test_support.h"
 #include "tests/window/window_fixture.h"
 
 namespace {
 using namespace wintest;
+using test_support::kStateCeiling;
 
 class DialogOwnerTest : public WindowTest {
  protected:
@@ -25,7 +27,7 @@ class DialogOwnerTest : public WindowTest {
     TData one = IntData(1);
     f.doSetVisible(one, 0);
     QApplication::setActiveWindow(platform::qtWidget(*f.form()));
-    return test_support::runLoopUntil([&] { return platform::activeWindow() == f.form()->handle(); }, 2000ms);
+    return test_support::runLoopUntil([&] { return platform::activeWindow() == f.form()->handle(); }, kStateCeiling);
   }
 };
 

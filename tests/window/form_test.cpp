@@ -11,10 +11,12 @@
 #include "platform/gui/controls.h"
 #include "runtime/program.h"
 #include "tests/support/scoped_resources.h"
+#include "tests/support/test_support.h"
 #include "tests/window/window_fixture.h"
 
 namespace {
 using namespace wintest;
+using test_support::kStateCeiling;
 
 class FormTest : public WindowTest {
  protected:
@@ -101,7 +103,7 @@ TEST_F(FormTest, MaximisedAtFirstShowingAndCentred) {
   EXPECT_EQ(display.form()->top(), (platform::screenHeight() - 300) / 2);
   RunStartupList();
   QWidget* w = platform::qtWidget(*display.form());
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return display.form()->state() == 2; }, 2000ms));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return display.form()->state() == 2; }, kStateCeiling));
   EXPECT_TRUE(w->isVisible());
   // Frameless: outer size is client size.
   EXPECT_EQ(display.form()->width(), w->width());
@@ -109,7 +111,7 @@ TEST_F(FormTest, MaximisedAtFirstShowingAndCentred) {
   // with no window manager the form takes itself.
   EXPECT_TRUE(w->windowState() & Qt::WindowFullScreen);
   const QRect screen = w->screen()->geometry();
-  EXPECT_TRUE(test_support::runLoopUntil([&] { return w->geometry() == screen; }, 2000ms))
+  EXPECT_TRUE(test_support::runLoopUntil([&] { return w->geometry() == screen; }, kStateCeiling))
       << w->geometry().x() << "," << w->geometry().y() << " " << w->width() << "x" << w->height();
 }
 
@@ -131,7 +133,7 @@ TEST_F(FormTest, OnlyFormsInViewTakeTheFocus) {
     return native && (native->flags() & Qt::WindowDoesNotAcceptFocus);
   };
   const auto active = [](THIMainForm& f) {
-    return test_support::runLoopUntil([&] { return platform::activeWindow() == f.form()->handle(); }, 2000ms);
+    return test_support::runLoopUntil([&] { return platform::activeWindow() == f.form()->handle(); }, kStateCeiling);
   };
   // (Qt's offscreen platform activates every window it shows, as a window manager that ignores the
   // windows' focus hints would; the end-to-end tests show the start on a real desktop.)
@@ -260,17 +262,17 @@ TEST_F(FormTest, DoSetVisibleGivesActivationBack) {
   RunStartupList();
   QWidget* mw = platform::qtWidget(*main.form());
   mw->activateWindow();
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return platform::activeWindow() == main.form()->handle(); }, 2000ms));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return platform::activeWindow() == main.form()->handle(); }, kStateCeiling));
 
   TData one = n(1);
   other.doSetVisible(one, 0);
   QWidget* ow = platform::qtWidget(*other.form());
   EXPECT_TRUE(ow->isVisible());
-  EXPECT_TRUE(test_support::runLoopUntil([&] { return platform::activeWindow() == other.form()->handle(); }, 2000ms));
+  EXPECT_TRUE(test_support::runLoopUntil([&] { return platform::activeWindow() == other.form()->handle(); }, kStateCeiling));
   TData zero = n(0);
   other.doSetVisible(zero, 0);
   EXPECT_FALSE(ow->isVisible());
-  EXPECT_TRUE(test_support::runLoopUntil([&] { return platform::activeWindow() == main.form()->handle(); }, 2000ms));
+  EXPECT_TRUE(test_support::runLoopUntil([&] { return platform::activeWindow() == main.form()->handle(); }, kStateCeiling));
 }
 
 // A form set up from its client size gets that client area: with a caption the frame (3 pixels at

@@ -12,10 +12,12 @@
 #include "elements/window/THIMainForm.h"
 #include "elements/window/THIODialog.h"
 #include "elements/window/THIWinTools.h"
+#include "tests/support/test_support.h"
 #include "tests/window/window_fixture.h"
 
 namespace {
 using namespace wintest;
+using test_support::kStateCeiling;
 
 // Key events go to a shown form.
 class KeyStateTest : public WindowTest {
@@ -102,7 +104,7 @@ TEST_F(KeyStateTest, DigitRowKeysCountByTheirPlace) {
 // windows has the focus, every key counts as up.
 TEST_F(KeyStateTest, KeysAreUpOnceNoWindowOfTheProgramHasTheFocus) {
   w->activateWindow();
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return QGuiApplication::focusWindow() != nullptr; }, 2000ms));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return QGuiApplication::focusWindow() != nullptr; }, kStateCeiling));
   QTest::keyPress(w, Qt::Key_1);
   ASSERT_NE(platform::keyState(0x31) & platform::kKeyDown, 0);
   // The focus going from one window of the program to another keeps the table.
@@ -125,7 +127,7 @@ TEST_F(KeyStateTest, AKeyHeldSinceBeforeAWindowGotTheFocusTypesNothingThere) {
   other.setBounds(200, 0, 100, 100);
   other.setVisible(true);
   QWidget* ow = platform::qtWidget(other);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return w->windowHandle() && ow->windowHandle(); }, 2000ms));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return w->windowHandle() && ow->windowHandle(); }, kStateCeiling));
 
   struct Count : QObject {
     int presses = 0;
@@ -182,7 +184,7 @@ TEST_F(TooltipTest, ShowsAfterTheDelayAndHidesAfterTheStay) {
   }
   QWidget* tipped = platform::qtWidget(*withHint.window());
   QWidget* plain = platform::qtWidget(*without.window());
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return tipped->isVisible(); }, 2000ms));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return tipped->isVisible(); }, kStateCeiling));
   EXPECT_TRUE(platform::tooltips().hasTool(withHint.window()->handle()));
   EXPECT_FALSE(platform::tooltips().hasTool(without.window()->handle()));
   EXPECT_EQ(platform::tooltips().settings().showDelayMs, 500);
@@ -200,14 +202,14 @@ TEST_F(TooltipTest, ShowsAfterTheDelayAndHidesAfterTheStay) {
   QEnterEvent enter(QPointF(5, 5), QPointF(15, 5), QPointF(15, 5));
   QApplication::sendEvent(tipped, &enter);
   EXPECT_FALSE(platform::tooltips().isShown());  // not at once
-  ASSERT_TRUE(test_support::runLoopUntil([] { return platform::tooltips().isShown(); }, 3000ms));
+  ASSERT_TRUE(test_support::runLoopUntil([] { return platform::tooltips().isShown(); }, kStateCeiling));
   EXPECT_EQ(platform::tooltips().shownFor(), withHint.window()->handle());
   EXPECT_EQ(platform::tooltips().shownText(), "останов проигрывания аудио");
-  EXPECT_TRUE(test_support::runLoopUntil([] { return !platform::tooltips().isShown(); }, 10000ms));
+  EXPECT_TRUE(test_support::runLoopUntil([] { return !platform::tooltips().isShown(); }, kStateCeiling));
 
   // Leaving the control hides a shown tip at once.
   QApplication::sendEvent(tipped, &enter);
-  ASSERT_TRUE(test_support::runLoopUntil([] { return platform::tooltips().isShown(); }, 3000ms));
+  ASSERT_TRUE(test_support::runLoopUntil([] { return platform::tooltips().isShown(); }, kStateCeiling));
   QApplication::sendEvent(tipped, &leave);
   EXPECT_FALSE(platform::tooltips().isShown());
 }
@@ -243,21 +245,21 @@ TEST_F(WinToolsTest, RestoreAndMaximiseByHandle) {
   display.WindowState = 2;
   display.setup();
   RunStartupList();
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return display.form()->state() == 2; }, 2000ms));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return display.form()->state() == 2; }, kStateCeiling));
   THIWinTools tools;
   tools.Handle = to<&THIMainForm::Handle>(&display);
   TData none;
   tools.doRestore(none, 0);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return display.form()->state() == 0; }, 2000ms));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return display.form()->state() == 0; }, kStateCeiling));
   EXPECT_EQ(display.form()->width(), 300);
   EXPECT_EQ(display.form()->height(), 300);
   tools.doMaximize(none, 0);
-  EXPECT_TRUE(test_support::runLoopUntil([&] { return display.form()->state() == 2; }, 2000ms));
+  EXPECT_TRUE(test_support::runLoopUntil([&] { return display.form()->state() == 2; }, kStateCeiling));
   // Without a linked handle the event value names the window; an unknown handle does nothing.
   THIWinTools byValue;
   TData h = IntData(display.form()->handle());
   byValue.doRestore(h, 0);
-  EXPECT_TRUE(test_support::runLoopUntil([&] { return display.form()->state() == 0; }, 2000ms));
+  EXPECT_TRUE(test_support::runLoopUntil([&] { return display.form()->state() == 0; }, kStateCeiling));
   TData stale = IntData(999999);
   byValue.doMaximize(stale, 0);
   EXPECT_EQ(display.form()->state(), 0);

@@ -1,4 +1,4 @@
-// Debug builds stop a window, surface or read-back operation that runs off the main thread.
+// Every build stops a window, surface or read-back operation that runs off the main thread.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +7,6 @@
 #include "platform/gui/form.h"
 #include "tests/window/window_fixture.h"
 
-#ifndef NDEBUG
 namespace {
 using namespace wintest;
 
@@ -47,4 +46,3 @@ TEST_F(MainThreadDeathTest, WindowOperationsOffTheMainThreadStop) {
 }
 
 }  // namespace
-#endif

@@ -4,6 +4,7 @@
 #include "elements/window/THILabel.h"
 #include "elements/window/THIMainForm.h"
 #include "platform/gui/controls.h"
+#include "tests/support/test_support.h"
 #include "tests/window/window_fixture.h"
 
 namespace {
@@ -11,6 +12,7 @@ using namespace wintest;
 using platform::Bitmap;
 using platform::Color;
 using platform::MakeColor;
+using test_support::kStateCeiling;
 
 constexpr Color kRed = MakeColor(255, 0, 0);
 constexpr Color kGreen = MakeColor(0, 255, 0);
@@ -251,7 +253,7 @@ TEST_F(ReadbackTest, ScreenShowsVisibleOpaqueFormsOverBlack) {
   const platform::Handle screen = 0;
   form->form()->setPosition(40, 30);
   form->form()->setVisible(true);
-  ASSERT_TRUE(test_support::runLoopUntil([&] { return platform::qtWidget(*form->form())->isVisible(); }, 2000ms));
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return platform::qtWidget(*form->form())->isVisible(); }, kStateCeiling));
   EXPECT_EQ(platform::windowPixel(screen, 45, 35), 0u);  // opacity 0: not on the screen
   TData full = IntData(255);
   form->doSetTransparency(full, 0);

@@ -21,6 +21,7 @@
 namespace wintest {
 
 using namespace std::chrono_literals;
+using test_support::kStateCeiling;
 
 using probes::Recorder;
 using probes::Source;
@@ -45,7 +46,7 @@ class WindowTest : public ::testing::Test {
   // Shows a widget's window and waits until Qt reports it exposed.
   static void showAndWait(QWidget* w) {
     w->window()->show();
-    test_support::runLoopUntil([&] { return w->window()->isVisible(); }, 2000ms);
+    test_support::runLoopUntil([&] { return w->window()->isVisible(); }, kStateCeiling);
   }
 };
 

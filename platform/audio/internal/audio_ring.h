@@ -1,6 +1,7 @@
 #pragma once
 // The ring between one producer (a decoder thread, or the owner of a push stream) and one consumer
-// (the output callback): lock-free, fixed size, never allocating after construction.
+// (the output callback): lock-free, fixed size, never allocating after construction. A producer
+// with nothing else to do sleeps until the consumer frees space.
 #include "platform/core/internal/only_platform.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <stop_token>
 
 namespace platform::audio {
 
@@ -48,6 +50,22 @@ class SampleRing {
     return count;
   }
 
+  // Producer side: returns once there is space, or at once when there is some already or a stop
+  // was requested. The stop's requester must then call wakeProducer; any return may also be early
+  // (callers look again).
+  void waitForSpace(const std::stop_token& stop) const {
+    // Taken first: a read or a wake after this moment ends the wait at once, and a stop requested
+    // after the look below is followed by a wake.
+    const std::uint32_t seen = reads_.load(std::memory_order_acquire);
+    if (space() > 0 || stop.stop_requested()) return;
+    reads_.wait(seen, std::memory_order_acquire);
+  }
+  // Ends a waitForSpace now. Any thread.
+  void wakeProducer() {
+    reads_.fetch_add(1, std::memory_order_release);
+    reads_.notify_one();
+  }
+
   // Consumer side: samples ready now.
   std::size_t available() const {
     const std::size_t r = read_.load(std::memory_order_relaxed);
@@ -65,6 +83,7 @@ class SampleRing {
     if (first) use(buffer_.get() + r, first);
     if (count > first) use(buffer_.get(), count - first);
     read_.store((r + count) % size_, std::memory_order_release);
+    if (count) wakeProducer();
     return count;
   }
 
@@ -74,6 +93,12 @@ class SampleRing {
   // Apart, so the two sides do not share a cache line.
   alignas(64) std::atomic<std::size_t> write_{0};
   alignas(64) std::atomic<std::size_t> read_{0};
+  // Bumped by every read that freed space: what a waiting producer sleeps on. The consumer is the
+  // output callback, which must never block: notify_one on a 32-bit atomic is a futex wake on
+  // Linux (a system call only while someone waits, and one that never sleeps or locks), where a
+  // condition variable would need its mutex in the callback, and a producer that polled instead
+  // would wake hundreds of times a second for nothing.
+  std::atomic<std::uint32_t> reads_{0};
 };
 
 }  // namespace platform::audio

@@ -17,12 +17,9 @@ struct CallSite {
   }
 };
 
-#ifdef NDEBUG
-inline void assertMainThread(CallSite = CallSite::current()) {}
-#else
-// Debug builds: ends the program with the name of the calling operation when it runs on another
-// thread while an application object exists.
+// Ends the program with the name of the calling operation when it runs on another thread while an
+// application object exists. Kept in every build, release included: it costs one compare, and a
+// widget touched off the main thread corrupts Qt's state far from the cause.
 void assertMainThread(CallSite where = CallSite::current());
-#endif
 
 }  // namespace platform

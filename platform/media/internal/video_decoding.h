@@ -3,11 +3,9 @@
 #include "platform/core/internal/only_platform.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <stop_token>
 #include <string>
 
 #include "platform/audio/audio.h"
@@ -35,31 +33,6 @@ struct VideoShared {
     const bool none = width <= 0 || height <= 0;
     target.store(none ? 0 : (static_cast<std::uint64_t>(width) << 32) | static_cast<std::uint32_t>(height));
   }
-
-  // How the opening of the file turned out, for a main thread that waits a little for it.
-  enum class Opening { Pending, Opened, Failed };
-  void settle(Opening outcome, Size native = {}) {
-    {
-      std::lock_guard lock(openingMutex);
-      if (opening != Opening::Pending) return;
-      opening = outcome;
-      nativeSize = native;
-    }
-    openingSettled.notify_all();
-  }
-  // Waits at most `limit` for the opening; Pending when it takes longer.
-  Opening waitForOpening(std::chrono::milliseconds limit, Size* native) {
-    std::unique_lock lock(openingMutex);
-    openingSettled.wait_for(lock, limit, [&] { return opening != Opening::Pending; });
-    *native = nativeSize;
-    return opening;
-  }
-
- private:
-  std::mutex openingMutex;
-  std::condition_variable openingSettled;
-  Opening opening = Opening::Pending;
-  Size nativeSize;
 };
 
 // The worker's reports; each runs on the worker thread and hands itself to the main thread.
@@ -79,7 +52,7 @@ enum class VideoPacing { kRealTime, kUnpaced };
 // Plays the file until its end or a stop request. `sound` is the push stream for the sound track
 // (0: the sound track is not decoded); `frequency` the output's rate.
 void runVideoDecoding(const std::string& path, audio::StreamId sound, int frequency, VideoShared& shared,
-                      const VideoReports& reports, const StopToken& stop,
+                      const VideoReports& reports, const std::stop_token& stop,
                       VideoPacing pacing = VideoPacing::kRealTime);
 
 }  // namespace platform
