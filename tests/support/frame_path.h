@@ -20,7 +20,11 @@
 
 namespace frame_path {
 
-// The mosaic's settings (its data points 2, 4, 5, 6) and the display window's (data points 2 to 12).
+using Tiles = TClassMultiElementEx_36C4200;
+using Display = TClassChildFormEx_1FD9970;
+
+// The settings the control window gives the mosaic and the display window, each one of their data
+// points (FramePath links them by name).
 enum Point : int {
   kDivisions,
   kTileCount,
@@ -55,26 +59,36 @@ class FramePath : public TScheme {
   FramePath() {
     platform::installResources(resources::embeddedResources());
     Owner = std::make_unique<platform::Form>();
-    Mosaic = make<THIMultiElementEx>(nullptr, this, 0, 1, 7);
-    Display = make<THIMultiElementEx>(Owner.get(), this, 0, 0, 13);
+    Mosaic = make<THIMultiElementEx>(nullptr, this, 0, Tiles::kFace);
+    Display = make<THIMultiElementEx>(Owner.get(), this, 0, frame_path::Display::kFace);
     Frame = make<Setting>();
     Frame->Answer = BitmapData(&Background);
     for (int i = 0; i < kPointCount; ++i) {
       Settings[static_cast<std::size_t>(i)] = make<Setting>();
       set(static_cast<Point>(i), kDefaults[static_cast<std::size_t>(i)]);
     }
-    Mosaic->Data[0] = to<&THIMultiElementEx::Value>(Display, 0);  // AreaWidth: FormWidth
-    Mosaic->Data[1] = to<&THIMultiElementEx::Value>(Display, 1);  // AreaHeight: FormHeight
-    Mosaic->Data[2] = link(kDivisions);
-    Mosaic->Data[3] = to<&Setting::Value>(Frame);
-    Mosaic->Data[4] = link(kTileCount);
-    Mosaic->Data[5] = link(kRandomSampling);
-    Mosaic->Data[6] = link(kRandomPlacement);
-    Mosaic->onEvent[0] = to<&THIMultiElementEx::doCall>(Display, 0);
-    Display->Data[0] = to<&THIMultiElementEx::Value>(Mosaic, 0);  // PictureX: TileX
-    Display->Data[1] = to<&THIMultiElementEx::Value>(Mosaic, 1);  // PictureY: TileY
-    for (int i = kBlurStrength; i <= kRotationOn; ++i)
-      Display->Data[static_cast<std::size_t>(i - kBlurStrength + 2)] = link(static_cast<Point>(i));
+    using D = frame_path::Display;
+    Mosaic->Data[Tiles::kAreaWidth] = to<&THIMultiElementEx::Value>(Display, D::kFormWidth);
+    Mosaic->Data[Tiles::kAreaHeight] = to<&THIMultiElementEx::Value>(Display, D::kFormHeight);
+    Mosaic->Data[Tiles::kDivisions] = link(kDivisions);
+    Mosaic->Data[Tiles::kBackground] = to<&Setting::Value>(Frame);
+    Mosaic->Data[Tiles::kTileCount] = link(kTileCount);
+    Mosaic->Data[Tiles::kRandomSampling] = link(kRandomSampling);
+    Mosaic->Data[Tiles::kRandomPlacement] = link(kRandomPlacement);
+    Mosaic->onEvent[Tiles::kPicture] = to<&THIMultiElementEx::doCall>(Display, D::kShowPicture);
+    Display->Data[D::kPictureX] = to<&THIMultiElementEx::Value>(Mosaic, Tiles::kTileX);
+    Display->Data[D::kPictureY] = to<&THIMultiElementEx::Value>(Mosaic, Tiles::kTileY);
+    Display->Data[D::kBlurStrength] = link(kBlurStrength);
+    Display->Data[D::kGlowOn] = link(kGlowOn);
+    Display->Data[D::kNegativeOn] = link(kNegativeOn);
+    Display->Data[D::kRandomFilters] = link(kRandomFilters);
+    Display->Data[D::kFiltersOn] = link(kFiltersOn);
+    Display->Data[D::kTagDelay] = link(kTagDelay);
+    Display->Data[D::kPicturesOn] = link(kPicturesOn);
+    Display->Data[D::kPicturesHeight] = link(kPicturesHeight);
+    Display->Data[D::kPicturesWidth] = link(kPicturesWidth);
+    Display->Data[D::kPicturesStep] = link(kPicturesStep);
+    Display->Data[D::kRotationOn] = link(kRotationOn);
     Mosaic->setFactory(MultiFactory<TClassMultiElementEx_36C4200>);
     Display->setFactory(MultiFactory<TClassChildFormEx_1FD9970>);
   }
@@ -98,12 +112,12 @@ class FramePath : public TScheme {
   // One frame: the background goes to the mosaic's doFrame.
   void frame() {
     TData v = BitmapData(&Background);
-    FireEvent(to<&THIMultiElementEx::doCall>(Mosaic, 0), v);
+    FireEvent(to<&THIMultiElementEx::doCall>(Mosaic, Tiles::kFrame), v);
   }
   // The track's file name goes to the display's doStartTags.
   void startTags(const std::string& file) {
     TData v = TextData(file);
-    FireEvent(to<&THIMultiElementEx::doCall>(Display, 1), v);
+    FireEvent(to<&THIMultiElementEx::doCall>(Display, frame_path::Display::kStartTags), v);
   }
 
   platform::Bitmap Background;
