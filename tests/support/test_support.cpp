@@ -2,17 +2,18 @@
 
 #include <memory>
 
+#include "platform/dialogs.h"
 #include "platform/loop.h"
 
 namespace test_support {
 namespace {
-std::unique_ptr<platform::ScriptedDialogService> g_dialogs = std::make_unique<platform::ScriptedDialogService>();
+std::unique_ptr<ScriptedDialogService> g_dialogs = std::make_unique<ScriptedDialogService>();
 }
 
-platform::ScriptedDialogService& scriptedDialogs() { return *g_dialogs; }
+ScriptedDialogService& scriptedDialogs() { return *g_dialogs; }
 
 void resetDialogs() {
-  g_dialogs = std::make_unique<platform::ScriptedDialogService>();
+  g_dialogs = std::make_unique<ScriptedDialogService>();
   platform::setDialogService(g_dialogs.get());
 }
 
