@@ -32,11 +32,14 @@ THIEditMultiEx* THIMultiElementEx::buildInstance() {
   SetStarted(false);  // containers nested in the new instance must not run the start-up list
   THIEditMultiEx* face = Factory(this, ParentWindow, OwnerScheme);
   owned_.emplace_back(face->Instance);
-  // A factory of another scheme than the one the container was declared for would wire its links
-  // to points that are not there.
-  if (face->Work.size() != Points.Works || face->Vars.size() != Points.Vars) {
-    std::fprintf(stderr, "container declared with %zu work and %zu var points got an instance with %zu and %zu\n",
-                 Points.Works, Points.Vars, face->Work.size(), face->Vars.size());
+  // An instance of another scheme than the one the container was declared for would be wired to
+  // points that are not there.
+  if (!(face->Points == Points)) {
+    const TFaceCounts& got = face->Points;
+    std::fprintf(stderr,
+                 "container declared with %zu work, %zu event, %zu var and %zu data points got an instance with "
+                 "%zu, %zu, %zu and %zu\n",
+                 Points.Works, Points.Events, Points.Vars, Points.Data, got.Works, got.Events, got.Vars, got.Data);
     std::abort();
   }
   if (wasStarted) RunStartupList();

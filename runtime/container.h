@@ -24,6 +24,8 @@ struct TFaceCounts {
   std::size_t Events = 0;  // event points: fired from inside
   std::size_t Vars = 0;    // var points: the container's Value i reads inside
   std::size_t Data = 0;    // data points: read from inside
+
+  friend bool operator==(const TFaceCounts&, const TFaceCounts&) = default;
 };
 
 // Builds one instance of a container's sub-scheme and returns its inner face.
@@ -48,7 +50,7 @@ class THIMultiElementEx : public TElement {
   // An instance whose face counts other points than the container's ends the program.
   void setFactory(TFactory factory);
 
-  const TFaceCounts Points;
+  const TFaceCounts Points;  // as the scheme it holds declares them
   THIEditMultiEx* Current = nullptr;
   TFactory Factory = nullptr;
   std::vector<THIEditMultiEx*> Instances;
@@ -66,13 +68,14 @@ class THIMultiElementEx : public TElement {
 // The inner face of a container instance: the sub-scheme's side of the boundary.
 class THIEditMultiEx : public TElement {
  public:
-  explicit THIEditMultiEx(const TFaceCounts& face) : Work(face.Works), Vars(face.Vars) {}
+  explicit THIEditMultiEx(const TFaceCounts& face) : Points(face), Work(face.Works), Vars(face.Vars) {}
 
   // Fires the container's event point i.
   void doOut(TData& value, std::uint16_t i);
   // Reads the container's data point i ("no value" when it is unconnected outside).
   void Get(TData& dest, std::uint16_t i);
 
+  const TFaceCounts Points;  // as the instance's scheme declares them
   THIMultiElementEx* Owner = nullptr;
   TClassMultiBase* Instance = nullptr;
   TLinkArray Work;  // where work point i of the container goes inside

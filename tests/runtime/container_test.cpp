@@ -203,7 +203,8 @@ class TClassMismatchedTop : public TScheme {
 
 TEST_F(ContainersDeathTest, AnInstanceOfAnotherSchemeEndsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(TClassMismatchedTop(), "container declared with 1 work and 1 var points got an instance with 3 and 2");
+  EXPECT_DEATH(TClassMismatchedTop(),
+               "container declared with 1 work, 1 event, 1 var and 1 data points got an instance with 3, 1, 2 and 1");
 }
 
 // A form-like element that registers a start action, as window forms do.
