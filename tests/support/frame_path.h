@@ -20,8 +20,8 @@
 
 namespace frame_path {
 
-using Tiles = TClassMultiElementEx_36C4200;
-using Display = TClassChildFormEx_1FD9970;
+using MosaicScheme = TClassMultiElementEx_36C4200;
+using DisplayScheme = TClassChildFormEx_1FD9970;
 
 // The settings the control window gives the mosaic and the display window, each one of their data
 // points (FramePath links them by name).
@@ -59,38 +59,37 @@ class FramePath : public TScheme {
   FramePath() {
     platform::installResources(resources::embeddedResources());
     Owner = std::make_unique<platform::Form>();
-    Mosaic = make<THIMultiElementEx>(nullptr, this, 0, Tiles::kFace);
-    Display = make<THIMultiElementEx>(Owner.get(), this, 0, frame_path::Display::kFace);
+    Mosaic = make<THIMultiElementEx>(nullptr, this, 0, MosaicScheme::kFace);
+    Display = make<THIMultiElementEx>(Owner.get(), this, 0, DisplayScheme::kFace);
     Frame = make<Setting>();
     Frame->Answer = BitmapData(&Background);
     for (int i = 0; i < kPointCount; ++i) {
       Settings[static_cast<std::size_t>(i)] = make<Setting>();
       set(static_cast<Point>(i), kDefaults[static_cast<std::size_t>(i)]);
     }
-    using D = frame_path::Display;
-    Mosaic->Data[Tiles::kAreaWidth] = to<&THIMultiElementEx::Value>(Display, D::kFormWidth);
-    Mosaic->Data[Tiles::kAreaHeight] = to<&THIMultiElementEx::Value>(Display, D::kFormHeight);
-    Mosaic->Data[Tiles::kDivisions] = link(kDivisions);
-    Mosaic->Data[Tiles::kBackground] = to<&Setting::Value>(Frame);
-    Mosaic->Data[Tiles::kTileCount] = link(kTileCount);
-    Mosaic->Data[Tiles::kRandomSampling] = link(kRandomSampling);
-    Mosaic->Data[Tiles::kRandomPlacement] = link(kRandomPlacement);
-    Mosaic->onEvent[Tiles::kPicture] = to<&THIMultiElementEx::doCall>(Display, D::kShowPicture);
-    Display->Data[D::kPictureX] = to<&THIMultiElementEx::Value>(Mosaic, Tiles::kTileX);
-    Display->Data[D::kPictureY] = to<&THIMultiElementEx::Value>(Mosaic, Tiles::kTileY);
-    Display->Data[D::kBlurStrength] = link(kBlurStrength);
-    Display->Data[D::kGlowOn] = link(kGlowOn);
-    Display->Data[D::kNegativeOn] = link(kNegativeOn);
-    Display->Data[D::kRandomFilters] = link(kRandomFilters);
-    Display->Data[D::kFiltersOn] = link(kFiltersOn);
-    Display->Data[D::kTagDelay] = link(kTagDelay);
-    Display->Data[D::kPicturesOn] = link(kPicturesOn);
-    Display->Data[D::kPicturesHeight] = link(kPicturesHeight);
-    Display->Data[D::kPicturesWidth] = link(kPicturesWidth);
-    Display->Data[D::kPicturesStep] = link(kPicturesStep);
-    Display->Data[D::kRotationOn] = link(kRotationOn);
-    Mosaic->setFactory(MultiFactory<TClassMultiElementEx_36C4200>);
-    Display->setFactory(MultiFactory<TClassChildFormEx_1FD9970>);
+    Mosaic->Data[MosaicScheme::kAreaWidth] = to<&THIMultiElementEx::Value>(Display, DisplayScheme::kFormWidth);
+    Mosaic->Data[MosaicScheme::kAreaHeight] = to<&THIMultiElementEx::Value>(Display, DisplayScheme::kFormHeight);
+    Mosaic->Data[MosaicScheme::kDivisions] = link(kDivisions);
+    Mosaic->Data[MosaicScheme::kBackground] = to<&Setting::Value>(Frame);
+    Mosaic->Data[MosaicScheme::kTileCount] = link(kTileCount);
+    Mosaic->Data[MosaicScheme::kRandomSampling] = link(kRandomSampling);
+    Mosaic->Data[MosaicScheme::kRandomPlacement] = link(kRandomPlacement);
+    Mosaic->onEvent[MosaicScheme::kPicture] = to<&THIMultiElementEx::doCall>(Display, DisplayScheme::kShowPicture);
+    Display->Data[DisplayScheme::kPictureX] = to<&THIMultiElementEx::Value>(Mosaic, MosaicScheme::kTileX);
+    Display->Data[DisplayScheme::kPictureY] = to<&THIMultiElementEx::Value>(Mosaic, MosaicScheme::kTileY);
+    Display->Data[DisplayScheme::kBlurStrength] = link(kBlurStrength);
+    Display->Data[DisplayScheme::kGlowOn] = link(kGlowOn);
+    Display->Data[DisplayScheme::kNegativeOn] = link(kNegativeOn);
+    Display->Data[DisplayScheme::kRandomFilters] = link(kRandomFilters);
+    Display->Data[DisplayScheme::kFiltersOn] = link(kFiltersOn);
+    Display->Data[DisplayScheme::kTagDelay] = link(kTagDelay);
+    Display->Data[DisplayScheme::kPicturesOn] = link(kPicturesOn);
+    Display->Data[DisplayScheme::kPicturesHeight] = link(kPicturesHeight);
+    Display->Data[DisplayScheme::kPicturesWidth] = link(kPicturesWidth);
+    Display->Data[DisplayScheme::kPicturesStep] = link(kPicturesStep);
+    Display->Data[DisplayScheme::kRotationOn] = link(kRotationOn);
+    Mosaic->setFactory(MultiFactory<MosaicScheme>);
+    Display->setFactory(MultiFactory<DisplayScheme>);
   }
 
   void set(Point p, std::int32_t value) { Settings[static_cast<std::size_t>(p)]->Answer = IntData(value); }
@@ -112,12 +111,12 @@ class FramePath : public TScheme {
   // One frame: the background goes to the mosaic's doFrame.
   void frame() {
     TData v = BitmapData(&Background);
-    FireEvent(to<&THIMultiElementEx::doCall>(Mosaic, Tiles::kFrame), v);
+    FireEvent(to<&THIMultiElementEx::doCall>(Mosaic, MosaicScheme::kFrame), v);
   }
   // The track's file name goes to the display's doStartTags.
   void startTags(const std::string& file) {
     TData v = TextData(file);
-    FireEvent(to<&THIMultiElementEx::doCall>(Display, frame_path::Display::kStartTags), v);
+    FireEvent(to<&THIMultiElementEx::doCall>(Display, DisplayScheme::kStartTags), v);
   }
 
   platform::Bitmap Background;
