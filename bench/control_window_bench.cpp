@@ -24,11 +24,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Every message box is answered at once, as a box that could not be shown; every file dialog is
+// cancelled.
+class AnswerAtOnce : public platform::DialogService {
+ public:
+  int messageBox(const platform::MessageBoxRequest&) override { return platform::kAnswerNone; }
+  std::optional<std::string> openFile(const platform::OpenFileRequest&) override { return std::nullopt; }
+};
+
 void TopLevelFrame1080p(benchmark::State& state) {
   const char* driver = getenv("SDL_AUDIODRIVER");
   const std::optional<std::string> previousDriver = driver ? std::optional<std::string>(driver) : std::nullopt;
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  platform::ScriptedDialogService dialogs;
+  AnswerAtOnce dialogs;
   platform::setDialogService(&dialogs);
   THIHintManager::shared();
   {

@@ -9,12 +9,13 @@
 #include "platform/core/resources.h"
 #include "platform/core/stream.h"
 #include "runtime/runtime.h"
+#include "runtime/view_stream.h"
 #include "tests/media/jpeg_fixtures.h"
 
 namespace {
 
 void JpegDecodeBuiltIn(benchmark::State& state) {
-  const std::unique_ptr<platform::MemoryStream> stream = LoadResourceStream("STREAM2");
+  const std::unique_ptr<ViewStream> stream = ResourceViewStream("STREAM2");
   THIJpeg jpeg;
   for (auto _ : state) {
     stream->seek(0);

@@ -3,7 +3,6 @@
 // window surface.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <memory>
 
 #include "platform/gui/form.h"
@@ -28,14 +27,24 @@ class PicturesOnScreen : public TScheme {
     Target = std::make_unique<platform::Form>();
     Target->setBorderStyle(0);
     Target->setSize(1920, 1080);
-    Box = make<THIMultiElementEx>(nullptr, this, 0, 1, 8);
-    const std::array<std::int32_t, 8> settings = {1, 200, 200, 10, Target->handle(), 1920, 1080, rotation ? 1 : 0};
-    for (std::size_t i = 0; i < settings.size(); ++i) Box->Data[i] = to<&Setting::Value>(make<Setting>(settings[i]));
+    Box = make<THIMultiElementEx>(nullptr, this, 0, TClassMultiElementEx_1FDB0D0::kFace);
+    using Pictures = TClassMultiElementEx_1FDB0D0;
+    const auto set = [this](Pictures::Data point, std::int32_t v) {
+      Box->Data[point] = to<&Setting::Value>(make<Setting>(v));
+    };
+    set(Pictures::kPicturesOn, 1);
+    set(Pictures::kPictureWidth, 200);
+    set(Pictures::kPictureHeight, 200);
+    set(Pictures::kPicturesStep, 10);
+    set(Pictures::kTargetWindow, Target->handle());
+    set(Pictures::kAreaWidth, 1920);
+    set(Pictures::kAreaHeight, 1080);
+    set(Pictures::kRotationOn, rotation ? 1 : 0);
     Box->setFactory(MultiFactory<TClassMultiElementEx_1FDB0D0>);
   }
   void draw() {
     TData v;
-    FireEvent(to<&THIMultiElementEx::doCall>(Box, 0), v);
+    FireEvent(to<&THIMultiElementEx::doCall>(Box, TClassMultiElementEx_1FDB0D0::kDrawPictures), v);
   }
   std::unique_ptr<platform::Form> Target;
   THIMultiElementEx* Box;

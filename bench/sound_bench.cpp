@@ -68,9 +68,9 @@ class Arrival : public TElement {
 class DisturbanceScheme : public TScheme {
  public:
   DisturbanceScheme() {
-    Sound = make<THIMultiElementEx>(nullptr, this, 0, 2, 0);
+    Sound = make<THIMultiElementEx>(nullptr, this, 0, TClassMultiElementEx_1FD8630::kFace);
     Got = make<Arrival>();
-    Sound->onEvent[1] = to<&Arrival::doArrive>(Got);
+    Sound->onEvent[TClassMultiElementEx_1FD8630::kDisturbance] = to<&Arrival::doArrive>(Got);
     Sound->setFactory(MultiFactory<TClassMultiElementEx_1FD8630>);
     Inner = static_cast<TClassMultiElementEx_1FD8630*>(Sound->Current->Instance);
   }

@@ -38,7 +38,7 @@ class BufferBench : public TScheme {
     Preview->FWidth = 200;
     Preview->FHeight = 200;
     Preview->setup();
-    Box = make<THIMultiElementEx>(Owner.get(), this, 0, 0, Buffer::kDataCount);
+    Box = make<THIMultiElementEx>(Owner.get(), this, 0, Buffer::kFace);
     const std::array<std::int32_t, Buffer::kDataCount> values = {Preview->window()->handle(), 200, 200};
     for (std::size_t i = 0; i < values.size(); ++i) Box->Data[i] = to<&Constant::Value>(make<Constant>(values[i]));
     Box->setFactory(MultiFactory<Buffer>);

@@ -9,6 +9,5 @@
 #include "runtime/link.h"
 #include "runtime/paths.h"
 #include "runtime/read.h"
-#include "runtime/resource_stream.h"
 #include "runtime/scheme.h"
 #include "runtime/startup.h"

@@ -4,6 +4,7 @@
 #include "schemes/display_window.h"
 #include "schemes/frame_timer.h"
 #include "schemes/hide_key.h"
+#include "schemes/hub_outputs.h"
 #include "schemes/mosaic.h"
 #include "schemes/music.h"
 #include "schemes/sound_disturbances.h"
@@ -20,11 +21,6 @@ THIMessage* setErrorBox(THIMessage* box, const char* text) {
   box->Buttons = 0;  // OK
   box->Icon = 1;     // error
   return box;
-}
-
-THIHub* setHub(THIHub* hub, std::uint8_t outputs) {
-  hub->setOutputs(outputs);
-  return hub;
 }
 
 }  // namespace
@@ -65,32 +61,32 @@ void TClassMainForm_1F68B90::makeElements() {
 }
 
 void TClassMainForm_1F68B90::makeHubs() {
-  StartHub = setHub(make<THIHub>(), 2);
-  SourceChangeHub = setHub(make<THIHub>(), 1);
-  PictureSourceHub = setHub(make<THIHub>(), 3);
-  CameraSourceHub = setHub(make<THIHub>(), 2);
-  VideoSourceHub = setHub(make<THIHub>(), 2);
-  CameraOffHub = setHub(make<THIHub>(), 1);
-  BufferRefreshHub = setHub(make<THIHub>(), 2);
-  ShowPictureHub = setHub(make<THIHub>(), 1);
-  PictureChosenHub = setHub(make<THIHub>(), 2);
-  KeyToggleHub = setHub(make<THIHub>(), 2);
-  FrameHub = setHub(make<THIHub>(), 1);
+  StartHub = withOutputs(make<THIHub>(), 2);
+  SourceChangeHub = withOutputs(make<THIHub>(), 1);
+  PictureSourceHub = withOutputs(make<THIHub>(), 3);
+  CameraSourceHub = withOutputs(make<THIHub>(), 2);
+  VideoSourceHub = withOutputs(make<THIHub>(), 2);
+  CameraOffHub = withOutputs(make<THIHub>(), 1);
+  BufferRefreshHub = withOutputs(make<THIHub>(), 2);
+  ShowPictureHub = withOutputs(make<THIHub>(), 1);
+  PictureChosenHub = withOutputs(make<THIHub>(), 2);
+  KeyToggleHub = withOutputs(make<THIHub>(), 2);
+  FrameHub = withOutputs(make<THIHub>(), 1);
 }
 
 void TClassMainForm_1F68B90::makeContainers() {
   platform::Window* form = ControlWindow->window();
   // Mode 0 each: the instance is built when the factory is handed over (finish()).
-  SoundDisturbances = make<THIMultiElementEx>(form, this, 0, 2, 0);
-  SourceDispatch = make<THIMultiElementEx>(form, this, 0, 3, 3);
-  Music = make<THIMultiElementEx>(form, this, 0, 1, 0);
-  Video = make<THIMultiElementEx>(form, this, 0, 1, 1);
-  DisplayWindow = make<THIMultiElementEx>(form, this, 0, 0, 13);
-  KeyToggle = make<THIMultiElementEx>(form, this, 0, 1, 0);
-  TimerRelay = make<THIMultiElementEx>(form, this, 0, 1, 1);
-  Mosaic = make<THIMultiElementEx>(form, this, 0, 1, 7);
-  SourcePanel = make<THIMultiElementEx>(form, this, 0, 3, 0);
-  VideoBuffer = make<THIMultiElementEx>(form, this, 0, 0, 3);
+  SoundDisturbances = make<THIMultiElementEx>(form, this, 0, TClassMultiElementEx_1FD8630::kFace);
+  SourceDispatch = make<THIMultiElementEx>(form, this, 0, TClassMultiElementEx_1FD84D0::kFace);
+  Music = make<THIMultiElementEx>(form, this, 0, TClassMultiElementEx_1FD8790::kFace);
+  Video = make<THIMultiElementEx>(form, this, 0, TClassMultiElementEx_1FD8A50::kFace);
+  DisplayWindow = make<THIMultiElementEx>(form, this, 0, TClassChildFormEx_1FD9970::kFace);
+  KeyToggle = make<THIMultiElementEx>(form, this, 0, TClassMultiElementEx_36C3D30::kFace);
+  TimerRelay = make<THIMultiElementEx>(form, this, 0, TClassMultiElementEx_36C3F40::kFace);
+  Mosaic = make<THIMultiElementEx>(form, this, 0, TClassMultiElementEx_36C4200::kFace);
+  SourcePanel = make<THIMultiElementEx>(form, this, 0, TClassChildPanelEx_36C5A10::kFace);
+  VideoBuffer = make<THIMultiElementEx>(form, this, 0, TClassChildFormEx_36C5F90::kFace);
 }
 
 void TClassMainForm_1F68B90::finish() {

@@ -1,81 +1,29 @@
 // The links of the top level, numbered 1 to 88 in the comments; nothing else is linked here.
 #include "schemes/control_window.h"
+#include "schemes/display_window.h"
+#include "schemes/frame_timer.h"
+#include "schemes/hide_key.h"
+#include "schemes/mosaic.h"
+#include "schemes/music.h"
+#include "schemes/sound_disturbances.h"
+#include "schemes/source_dispatch.h"
+#include "schemes/source_selector.h"
 #include "schemes/video.h"
 #include "schemes/video_buffer.h"
 
 namespace {
 
-// The points of the containers, as their headers name them.
-namespace sound {  // TClassMultiElementEx_1FD8630
-enum : std::uint16_t { doListen = 0 };
-enum : std::uint16_t { onCountText = 0, onDisturbance = 1 };
-}  // namespace sound
-namespace dispatch {  // TClassMultiElementEx_1FD84D0
-enum : std::uint16_t { doDispatch = 0 };
-enum : std::uint16_t { onPictureSource = 0, onCameraSource = 1, onVideoSource = 2 };
-enum : std::uint16_t { PictureSelected = 0, CameraSelected = 1, VideoSelected = 2 };
-}  // namespace dispatch
-namespace music {  // TClassMultiElementEx_1FD8790
-enum : std::uint16_t { doStop = 0, doRestartBuiltIn = 1, doClose = 2, doLoad = 3 };
-enum : std::uint16_t { onTrackFile = 0 };
-}  // namespace music
-namespace display {  // TClassChildFormEx_1FD9970
-enum : std::uint16_t { doShowPicture = 0, doStartTags = 1 };
-enum : std::uint16_t { FormWidth = 0, FormHeight = 1 };
-enum : std::uint16_t {
-  PictureX = 0,
-  PictureY = 1,
-  BlurStrength = 2,
-  GlowOn = 3,
-  NegativeOn = 4,
-  RandomFilters = 5,
-  FiltersOn = 6,
-  TagDelay = 7,
-  PicturesOn = 8,
-  PicturesHeight = 9,
-  PicturesWidth = 10,
-  PicturesStep = 11,
-  RotationOn = 12,
-};
-}  // namespace display
-namespace video {  // TClassMultiElementEx_1FD8A50
-using V = TClassMultiElementEx_1FD8A50;
-enum : std::uint16_t { doStartVideo = V::kStartVideo, doChooseVideo = V::kChooseVideo };
-enum : std::uint16_t { onVideoStarted = V::kVideoStarted };
-enum : std::uint16_t { VideoParent = V::kVideoParent };
-}  // namespace video
-namespace buffer {  // TClassChildFormEx_36C5F90
-using B = TClassChildFormEx_36C5F90;
-enum : std::uint16_t { doStartCopying = B::kStartCopying, doStopCopying = B::kStopCopying, doSetOpacity = B::kSetOpacity };
-enum : std::uint16_t { BufferWindow = B::kBufferWindow };
-enum : std::uint16_t { PreviewWindow = B::kPreviewWindow, PreviewWidth = B::kPreviewWidth, PreviewHeight = B::kPreviewHeight };
-}  // namespace buffer
-namespace key {  // TClassMultiElementEx_36C3D30
-enum : std::uint16_t { onOpacity = 0 };
-}  // namespace key
-namespace timer {  // TClassMultiElementEx_36C3F40
-enum : std::uint16_t { doSetPeriod = 0 };
-enum : std::uint16_t { onFrame = 0 };
-enum : std::uint16_t { SoundSource = 0 };
-}  // namespace timer
-namespace mosaic {  // TClassMultiElementEx_36C4200
-enum : std::uint16_t { doFrame = 0 };
-enum : std::uint16_t { onPicture = 0 };
-enum : std::uint16_t { TileX = 0, TileY = 1 };
-enum : std::uint16_t {
-  AreaWidth = 0,
-  AreaHeight = 1,
-  Divisions = 2,
-  Background = 3,
-  TileCount = 4,
-  RandomSampling = 5,
-  RandomPlacement = 6,
-};
-}  // namespace mosaic
-namespace panel {  // TClassChildPanelEx_36C5A10
-enum : std::uint16_t { PictureSelected = 0, CameraSelected = 1, VideoSelected = 2 };
-enum : std::uint16_t { onPictureChosen = 0, onCameraChosen = 1, onVideoChosen = 2 };
-}  // namespace panel
+// The containers' schemes, whose headers name and count their points.
+using Sound = TClassMultiElementEx_1FD8630;
+using Dispatch = TClassMultiElementEx_1FD84D0;
+using Tracks = TClassMultiElementEx_1FD8790;
+using VideoSource = TClassMultiElementEx_1FD8A50;
+using Display = TClassChildFormEx_1FD9970;
+using Key = TClassMultiElementEx_36C3D30;
+using Clock = TClassMultiElementEx_36C3F40;
+using Tiles = TClassMultiElementEx_36C4200;
+using Panel = TClassChildPanelEx_36C5A10;
+using Buffer = TClassChildFormEx_36C5F90;
 
 TEventLink call(THIMultiElementEx* container, std::uint16_t work) {
   return to<&THIMultiElementEx::doCall>(container, work);
@@ -97,20 +45,20 @@ void TClassMainForm_1F68B90::linkStart() {
   AudioVersionCheck->onMatch = to<&THIBASS_RecordCenter::doInit>(RecordInit);        // 6
   AudioVersionCheck->onMismatch = to<&THIMessage::doShow>(VersionErrorMessage);      // 7
   RecordInit->onError = to<&THIMessage::doShow>(RecordErrorMessage);                 // 8
-  RecordInit->onInit = call(SoundDisturbances, sound::doListen);                     // 9: after every attempt
+  RecordInit->onInit = call(SoundDisturbances, Sound::kListen);                      // 9: after every attempt
 }
 
 // Sound disturbances, the counter, the frame timer and the frame path.
 void TClassMainForm_1F68B90::linkFrames() {
   // The two events reach this thread already handed over from the container's worker.
-  SoundDisturbances->onEvent[sound::onCountText] = to<&THIEdit::doSetText>(CounterEdit);          // 10
-  SoundDisturbances->onEvent[sound::onDisturbance] = to<&THIIndexToChanel::doRoute>(FrameSelector);  // 11
+  SoundDisturbances->onEvent[Sound::kCountText] = to<&THIEdit::doSetText>(CounterEdit);           // 10
+  SoundDisturbances->onEvent[Sound::kDisturbance] = to<&THIIndexToChanel::doRoute>(FrameSelector);  // 11
   FrameSelector->Index = to<&THICheckBox::Checked>(FrameSourceCheck);                             // 12
   FrameSelector->onChannel[1] = hubInput(FrameHub, 1);                                            // 13
 
-  TimerPeriodEdit->onChange = call(TimerRelay, timer::doSetPeriod);                               // 14
-  TimerRelay->Data[timer::SoundSource] = to<&THICheckBox::Checked>(FrameSourceCheck);             // 15
-  TimerRelay->onEvent[timer::onFrame] = hubInput(FrameHub, 0);                                    // 16
+  TimerPeriodEdit->onChange = call(TimerRelay, Clock::kSetPeriod);                                // 14
+  TimerRelay->Data[Clock::kSoundSource] = to<&THICheckBox::Checked>(FrameSourceCheck);            // 15
+  TimerRelay->onEvent[Clock::kFrame] = hubInput(FrameHub, 0);                                     // 16
 
   FrameHub->onOut[0] = to<&THIImg_Copy::doCopyWindow>(FrameGrab);                                 // 17
   FrameGrab->Source = to<&THIWin::Handle>(PreviewImage);                                          // 18
@@ -118,35 +66,35 @@ void TClassMainForm_1F68B90::linkFrames() {
   FrameGrab->Height = to<&THIWin::Height>(PreviewImage);                                          // 20
   FrameGrab->onResult = to<&THIResize::doResize>(FrameResize);                                    // 21
   FrameResize->Bitmap = to<&THIImg_Copy::Result>(FrameGrab);                                      // 22
-  FrameResize->Width = read(DisplayWindow, display::FormWidth);                                   // 23
-  FrameResize->Height = read(DisplayWindow, display::FormHeight);                                 // 24
-  FrameResize->onResult = call(Mosaic, mosaic::doFrame);                                          // 25
-  Mosaic->Data[mosaic::AreaWidth] = read(DisplayWindow, display::FormWidth);                      // 26
-  Mosaic->Data[mosaic::AreaHeight] = read(DisplayWindow, display::FormHeight);                    // 27
-  Mosaic->Data[mosaic::Divisions] = to<&THIEdit::Value>(DivisionEdit);                            // 28
-  Mosaic->Data[mosaic::Background] = to<&THIResize::Result>(FrameResize);                         // 29
-  Mosaic->Data[mosaic::TileCount] = to<&THIEdit::Value>(RandomIntensityEdit);                     // 30
-  Mosaic->Data[mosaic::RandomSampling] = to<&THICheckBox::Checked>(RandomSamplingCheck);          // 31
-  Mosaic->Data[mosaic::RandomPlacement] = to<&THICheckBox::Checked>(RandomPlacementCheck);        // 32
-  Mosaic->onEvent[mosaic::onPicture] = call(DisplayWindow, display::doShowPicture);               // 33
-  DisplayWindow->Data[display::PictureX] = read(Mosaic, mosaic::TileX);                           // 34
-  DisplayWindow->Data[display::PictureY] = read(Mosaic, mosaic::TileY);                           // 35
+  FrameResize->Width = read(DisplayWindow, Display::kFormWidth);                                  // 23
+  FrameResize->Height = read(DisplayWindow, Display::kFormHeight);                                // 24
+  FrameResize->onResult = call(Mosaic, Tiles::kFrame);                                            // 25
+  Mosaic->Data[Tiles::kAreaWidth] = read(DisplayWindow, Display::kFormWidth);                     // 26
+  Mosaic->Data[Tiles::kAreaHeight] = read(DisplayWindow, Display::kFormHeight);                   // 27
+  Mosaic->Data[Tiles::kDivisions] = to<&THIEdit::Value>(DivisionEdit);                            // 28
+  Mosaic->Data[Tiles::kBackground] = to<&THIResize::Result>(FrameResize);                         // 29
+  Mosaic->Data[Tiles::kTileCount] = to<&THIEdit::Value>(RandomIntensityEdit);                     // 30
+  Mosaic->Data[Tiles::kRandomSampling] = to<&THICheckBox::Checked>(RandomSamplingCheck);          // 31
+  Mosaic->Data[Tiles::kRandomPlacement] = to<&THICheckBox::Checked>(RandomPlacementCheck);        // 32
+  Mosaic->onEvent[Tiles::kPicture] = call(DisplayWindow, Display::kShowPicture);                  // 33
+  DisplayWindow->Data[Display::kPictureX] = read(Mosaic, Tiles::kTileX);                          // 34
+  DisplayWindow->Data[Display::kPictureY] = read(Mosaic, Tiles::kTileY);                          // 35
 }
 
 // What the display window reads (36 to 46) and the preview size (47, 48).
 void TClassMainForm_1F68B90::linkSettings() {
   TLinkArray& d = DisplayWindow->Data;
-  d[display::BlurStrength] = to<&THIEdit::Value>(BlurEdit);                  // 36
-  d[display::GlowOn] = to<&THICheckBox::Checked>(GlowCheck);                 // 37
-  d[display::NegativeOn] = to<&THICheckBox::Checked>(NegativeCheck);         // 38
-  d[display::RandomFilters] = to<&THICheckBox::Checked>(RandomFiltersCheck); // 39
-  d[display::FiltersOn] = to<&THICheckBox::Checked>(FiltersCheck);           // 40
-  d[display::TagDelay] = to<&THIEdit::Value>(TagDelayEdit);                  // 41
-  d[display::PicturesOn] = to<&THICheckBox::Checked>(TwoPicturesCheck);      // 42
-  d[display::PicturesHeight] = to<&THIEdit::Value>(PictureHeightEdit);       // 43
-  d[display::PicturesWidth] = to<&THIEdit::Value>(PictureWidthEdit);         // 44
-  d[display::PicturesStep] = to<&THIEdit::Value>(PictureStepEdit);           // 45
-  d[display::RotationOn] = to<&THICheckBox::Checked>(RotationCheck);         // 46
+  d[Display::kBlurStrength] = to<&THIEdit::Value>(BlurEdit);                 // 36
+  d[Display::kGlowOn] = to<&THICheckBox::Checked>(GlowCheck);                // 37
+  d[Display::kNegativeOn] = to<&THICheckBox::Checked>(NegativeCheck);        // 38
+  d[Display::kRandomFilters] = to<&THICheckBox::Checked>(RandomFiltersCheck);  // 39
+  d[Display::kFiltersOn] = to<&THICheckBox::Checked>(FiltersCheck);          // 40
+  d[Display::kTagDelay] = to<&THIEdit::Value>(TagDelayEdit);                 // 41
+  d[Display::kPicturesOn] = to<&THICheckBox::Checked>(TwoPicturesCheck);     // 42
+  d[Display::kPicturesHeight] = to<&THIEdit::Value>(PictureHeightEdit);      // 43
+  d[Display::kPicturesWidth] = to<&THIEdit::Value>(PictureWidthEdit);        // 44
+  d[Display::kPicturesStep] = to<&THIEdit::Value>(PictureStepEdit);          // 45
+  d[Display::kRotationOn] = to<&THICheckBox::Checked>(RotationCheck);        // 46
 
   SourceWidthEdit->onChange = to<&THIWin::doSetWidth>(PreviewImage);    // 47
   SourceHeightEdit->onChange = to<&THIWin::doSetHeight>(PreviewImage);  // 48
@@ -154,26 +102,26 @@ void TClassMainForm_1F68B90::linkSettings() {
 
 // The background source.
 void TClassMainForm_1F68B90::linkSources() {
-  SourcePanel->onEvent[panel::onPictureChosen] = hubInput(SourceChangeHub, 0);                      // 49
-  SourcePanel->onEvent[panel::onCameraChosen] = hubInput(SourceChangeHub, 1);                       // 50
-  SourcePanel->onEvent[panel::onVideoChosen] = hubInput(SourceChangeHub, 2);                        // 51
-  SourceChangeHub->onOut[0] = call(SourceDispatch, dispatch::doDispatch);                           // 52
-  SourceDispatch->Data[dispatch::PictureSelected] = read(SourcePanel, panel::PictureSelected);       // 53
-  SourceDispatch->Data[dispatch::CameraSelected] = read(SourcePanel, panel::CameraSelected);        // 54
-  SourceDispatch->Data[dispatch::VideoSelected] = read(SourcePanel, panel::VideoSelected);          // 55
-  SourceDispatch->onEvent[dispatch::onPictureSource] = hubInput(PictureSourceHub, 0);               // 56
-  SourceDispatch->onEvent[dispatch::onCameraSource] = hubInput(CameraSourceHub, 0);                 // 57
-  SourceDispatch->onEvent[dispatch::onVideoSource] = hubInput(VideoSourceHub, 0);                   // 58
+  SourcePanel->onEvent[Panel::kPictureChosen] = hubInput(SourceChangeHub, 0);                       // 49
+  SourcePanel->onEvent[Panel::kCameraChosen] = hubInput(SourceChangeHub, 1);                        // 50
+  SourcePanel->onEvent[Panel::kVideoChosen] = hubInput(SourceChangeHub, 2);                         // 51
+  SourceChangeHub->onOut[0] = call(SourceDispatch, Dispatch::kDispatch);                            // 52
+  SourceDispatch->Data[Dispatch::kPictureSelected] = read(SourcePanel, Panel::kPictureSelected);     // 53
+  SourceDispatch->Data[Dispatch::kCameraSelected] = read(SourcePanel, Panel::kCameraSelected);      // 54
+  SourceDispatch->Data[Dispatch::kVideoSelected] = read(SourcePanel, Panel::kVideoSelected);        // 55
+  SourceDispatch->onEvent[Dispatch::kPictureSource] = hubInput(PictureSourceHub, 0);                // 56
+  SourceDispatch->onEvent[Dispatch::kCameraSource] = hubInput(CameraSourceHub, 0);                  // 57
+  SourceDispatch->onEvent[Dispatch::kVideoSource] = hubInput(VideoSourceHub, 0);                    // 58
   PictureSourceHub->onOut[0] = hubInput(CameraOffHub, 0);                                           // 59
   PictureSourceHub->onOut[1] = hubInput(BufferRefreshHub, 0);                                       // 60
   PictureSourceHub->onOut[2] = hubInput(ShowPictureHub, 0);                                         // 61
   CameraSourceHub->onOut[0] = hubInput(BufferRefreshHub, 1);                                        // 62
   CameraSourceHub->onOut[1] = to<&THIWebCam::doConnect>(WebCamera);                                 // 63
   VideoSourceHub->onOut[0] = hubInput(CameraOffHub, 1);                                             // 64
-  VideoSourceHub->onOut[1] = call(Video, video::doStartVideo);                                      // 65
+  VideoSourceHub->onOut[1] = call(Video, VideoSource::kStartVideo);                                 // 65
   CameraOffHub->onOut[0] = to<&THIWebCam::doDisconnect>(WebCamera);                                 // 66
   WebCamera->ParentWindow = to<&THIWin::Handle>(PreviewImage);                                      // 67
-  BufferRefreshHub->onOut[0] = call(VideoBuffer, buffer::doStopCopying);                            // 68 (output 1 stays free)
+  BufferRefreshHub->onOut[0] = call(VideoBuffer, Buffer::kStopCopying);                             // 68 (output 1 stays free)
 
   ShowPictureHub->onOut[0] = to<&THIJpeg::doSendPicture>(StillPicture);                             // 69
   StillPicture->onPicture = to<&THIImage::doLoad>(PreviewImage);                                    // 70
@@ -182,23 +130,23 @@ void TClassMainForm_1F68B90::linkSources() {
   PictureChosenHub->onOut[0] = to<&THIJpeg::doLoadFile>(StillPicture);                              // 73
   PictureChosenHub->onOut[1] = hubInput(ShowPictureHub, 1);                                         // 74
 
-  LoadAviButton->onClick = call(Video, video::doChooseVideo);                                       // 75
-  Video->onEvent[video::onVideoStarted] = call(VideoBuffer, buffer::doStartCopying);                // 76
-  Video->Data[video::VideoParent] = read(VideoBuffer, buffer::BufferWindow);                        // 77
-  VideoBuffer->Data[buffer::PreviewWindow] = to<&THIWin::Handle>(PreviewImage);                     // 78
-  VideoBuffer->Data[buffer::PreviewWidth] = to<&THIWin::Width>(PreviewImage);                       // 79
-  VideoBuffer->Data[buffer::PreviewHeight] = to<&THIWin::Height>(PreviewImage);                     // 80
+  LoadAviButton->onClick = call(Video, VideoSource::kChooseVideo);                                  // 75
+  Video->onEvent[VideoSource::kVideoStarted] = call(VideoBuffer, Buffer::kStartCopying);            // 76
+  Video->Data[VideoSource::kVideoParent] = read(VideoBuffer, Buffer::kBufferWindow);                // 77
+  VideoBuffer->Data[Buffer::kPreviewWindow] = to<&THIWin::Handle>(PreviewImage);                    // 78
+  VideoBuffer->Data[Buffer::kPreviewWidth] = to<&THIWin::Width>(PreviewImage);                      // 79
+  VideoBuffer->Data[Buffer::kPreviewHeight] = to<&THIWin::Height>(PreviewImage);                    // 80
 }
 
 // Music and the hide key.
 void TClassMainForm_1F68B90::linkMusicAndKey() {
-  StopAudioButton->onClick = call(Music, music::doStop);                         // 81
-  RestartAudioButton->onClick = call(Music, music::doRestartBuiltIn);            // 82
-  ControlWindow->onClose = call(Music, music::doClose);                          // 83
-  LoadMp3Button->onClick = call(Music, music::doLoad);                           // 84
-  Music->onEvent[music::onTrackFile] = call(DisplayWindow, display::doStartTags);  // 85
+  StopAudioButton->onClick = call(Music, Tracks::kStop);                         // 81
+  RestartAudioButton->onClick = call(Music, Tracks::kRestartBuiltIn);            // 82
+  ControlWindow->onClose = call(Music, Tracks::kClose);                          // 83
+  LoadMp3Button->onClick = call(Music, Tracks::kLoad);                           // 84
+  Music->onEvent[Tracks::kTrackFile] = call(DisplayWindow, Display::kStartTags);   // 85
 
-  KeyToggle->onEvent[key::onOpacity] = hubInput(KeyToggleHub, 0);                // 86
+  KeyToggle->onEvent[Key::kOpacity] = hubInput(KeyToggleHub, 0);                 // 86
   KeyToggleHub->onOut[0] = to<&THIMainForm::doSetTransparency>(ControlWindow);  // 87
-  KeyToggleHub->onOut[1] = call(VideoBuffer, buffer::doSetOpacity);             // 88
+  KeyToggleHub->onOut[1] = call(VideoBuffer, Buffer::kSetOpacity);              // 88
 }

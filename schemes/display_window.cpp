@@ -1,47 +1,12 @@
 #include "schemes/display_window.h"
 
+#include "schemes/hub_outputs.h"
 #include "schemes/moving_pictures.h"
 #include "schemes/tag_display.h"
 
 namespace {
-// The container's data points.
-enum : std::uint16_t {
-  kPictureX = 0,
-  kPictureY = 1,
-  kBlurStrength = 2,
-  kGlowOn = 3,
-  kNegativeOn = 4,
-  kRandomFilters = 5,
-  kFiltersOn = 6,
-  kTagDelay = 7,
-  kPicturesOn = 8,
-  kPicturesHeight = 9,
-  kPicturesWidth = 10,
-  kPicturesStep = 11,
-  kRotationOn = 12,
-};
-
-// The points of the moving pictures container.
 using Moving = TClassMultiElementEx_1FDB0D0;
-
-// The points of the tag display container.
-enum : std::uint16_t {
-  kTagStart = 0,
-  kTagStep = 1,
-  kTagUpperText = 0,
-  kTagLowerText = 1,
-  kTagSlide = 0,
-  kTagVisible = 1,
-  kTagTexts = 2,
-  kTagEventCount = 3,
-  kTagDelayPoint = 0,
-  kTagDataCount = 1,
-};
-
-THIHub* makeHub(THIHub* hub, std::uint8_t outputs) {
-  hub->setOutputs(outputs);
-  return hub;
-}
+using Tags = TClassMultiElementEx_1FDA520;
 
 THIIndexToChanel* makeGate(THIIndexToChanel* gate) {
   gate->setChannels(2);
@@ -83,7 +48,7 @@ TClassChildFormEx_1FD9970::TClassChildFormEx_1FD9970(THIMultiElementEx* containe
   DisplayForm->setup();
   platform::Window* form = DisplayForm->window();
 
-  makeFace(2, 2);
+  makeFace(kFace);
 
   Screen = make<THIImage>(form);
   Screen->Align = 5;  // client
@@ -121,29 +86,29 @@ TClassChildFormEx_1FD9970::TClassChildFormEx_1FD9970(THIMultiElementEx* containe
   Coin = make<THIRandom>();
   Coin->Low = 0;
   Coin->FHigh = 1;
-  CoinHub = makeHub(make<THIHub>(), 2);
-  BlurHub = makeHub(make<THIHub>(), 1);
-  AfterGlowHub = makeHub(make<THIHub>(), 1);
-  AfterNegativeHub = makeHub(make<THIHub>(), 1);
-  DrawHub = makeHub(make<THIHub>(), 1);
+  CoinHub = withOutputs(make<THIHub>(), 2);
+  BlurHub = withOutputs(make<THIHub>(), 1);
+  AfterGlowHub = withOutputs(make<THIHub>(), 1);
+  AfterNegativeHub = withOutputs(make<THIHub>(), 1);
+  DrawHub = withOutputs(make<THIHub>(), 1);
 
-  TagShow = make<THIMultiElementEx>(form, this, 0, kTagEventCount, kTagDataCount);
-  MovingPictures = make<THIMultiElementEx>(form, this, 0, 1, Moving::kDataCount);
+  TagShow = make<THIMultiElementEx>(form, this, 0, Tags::kFace);
+  MovingPictures = make<THIMultiElementEx>(form, this, 0, Moving::kFace);
 
   LowerTag = make<ThiGLabel>(form);
   setTagLabel(LowerTag, 80, 0x00FFFFFF);  // white
   UpperTag = make<ThiGLabel>(form);
   setTagLabel(UpperTag, 30, 0x00FFFF00);  // cyan: red 0, green 255, blue 255
 
-  TagMoveHub = makeHub(make<THIHub>(), 2);
-  TagVisibleHub = makeHub(make<THIHub>(), 2);
-  TagTextHub = makeHub(make<THIHub>(), 2);
+  TagMoveHub = withOutputs(make<THIHub>(), 2);
+  TagVisibleHub = withOutputs(make<THIHub>(), 2);
+  TagTextHub = withOutputs(make<THIHub>(), 2);
 
   // The boundary.
-  Face->Work[0] = to<&THIIndexToChanel::doRoute>(FiltersGate);
-  Face->Work[1] = to<&THIMultiElementEx::doCall>(TagShow, kTagStart);
-  Face->Vars[0] = to<&THIWin::Width>(DisplayForm);
-  Face->Vars[1] = to<&THIWin::Height>(DisplayForm);
+  Face->Work[kShowPicture] = to<&THIIndexToChanel::doRoute>(FiltersGate);
+  Face->Work[kStartTags] = to<&THIMultiElementEx::doCall>(TagShow, Tags::kStart);
+  Face->Vars[kFormWidth] = to<&THIWin::Width>(DisplayForm);
+  Face->Vars[kFormHeight] = to<&THIWin::Height>(DisplayForm);
 
   // Zoom.
   Screen->onDoubleClick = to<&THISwitch::doToggle>(ZoomSwitch);
@@ -182,8 +147,10 @@ TClassChildFormEx_1FD9970::TClassChildFormEx_1FD9970(THIMultiElementEx* containe
   PictureDraw->Target = to<&THIWin::Handle>(Screen);
   PictureDraw->X = to<&THIEditMultiEx::Get>(Face, kPictureX);
   PictureDraw->Y = to<&THIEditMultiEx::Get>(Face, kPictureY);
-  PictureDraw->onDraw = to<&THIMultiElementEx::doCall>(MovingPictures, 0);
+  PictureDraw->onDraw = to<&THIMultiElementEx::doCall>(MovingPictures, Moving::kDrawPictures);
   MovingPictures->Data[Moving::kPicturesOn] = to<&THIEditMultiEx::Get>(Face, kPicturesOn);
+  // Crossed on purpose: the edit beside "высота" gives the pictures' width, the one beside
+  // "ширина" their height.
   MovingPictures->Data[Moving::kPictureWidth] = to<&THIEditMultiEx::Get>(Face, kPicturesHeight);
   MovingPictures->Data[Moving::kPictureHeight] = to<&THIEditMultiEx::Get>(Face, kPicturesWidth);
   MovingPictures->Data[Moving::kPicturesStep] = to<&THIEditMultiEx::Get>(Face, kPicturesStep);
@@ -191,21 +158,21 @@ TClassChildFormEx_1FD9970::TClassChildFormEx_1FD9970(THIMultiElementEx* containe
   MovingPictures->Data[Moving::kAreaWidth] = to<&THIWin::Width>(DisplayForm);
   MovingPictures->Data[Moving::kAreaHeight] = to<&THIWin::Height>(DisplayForm);
   MovingPictures->Data[Moving::kRotationOn] = to<&THIEditMultiEx::Get>(Face, kRotationOn);
-  MovingPictures->onEvent[0] = to<&THIMultiElementEx::doCall>(TagShow, kTagStep);
+  MovingPictures->onEvent[Moving::kPicturesDone] = to<&THIMultiElementEx::doCall>(TagShow, Tags::kStep);
 
   // The tag labels.
-  TagShow->Data[kTagDelayPoint] = to<&THIEditMultiEx::Get>(Face, kTagDelay);
-  TagShow->onEvent[kTagSlide] = to<&THIHub::doFanOut>(TagMoveHub);
-  TagShow->onEvent[kTagVisible] = to<&THIHub::doFanOut>(TagVisibleHub);
-  TagShow->onEvent[kTagTexts] = to<&THIHub::doFanOut>(TagTextHub);
+  TagShow->Data[Tags::kDelay] = to<&THIEditMultiEx::Get>(Face, kTagDelay);
+  TagShow->onEvent[Tags::kSlide] = to<&THIHub::doFanOut>(TagMoveHub);
+  TagShow->onEvent[Tags::kVisible] = to<&THIHub::doFanOut>(TagVisibleHub);
+  TagShow->onEvent[Tags::kTexts] = to<&THIHub::doFanOut>(TagTextHub);
   TagMoveHub->onOut[0] = to<&THIWin::doSetLeft>(UpperTag);
   TagMoveHub->onOut[1] = to<&THIWin::doSetLeft>(LowerTag);
   TagVisibleHub->onOut[0] = to<&THIWin::doSetVisible>(UpperTag);
   TagVisibleHub->onOut[1] = to<&THIWin::doSetVisible>(LowerTag);
   TagTextHub->onOut[0] = to<&ThiGLabel::doSetText>(UpperTag);
   TagTextHub->onOut[1] = to<&ThiGLabel::doSetText>(LowerTag);
-  UpperTag->Text = to<&THIMultiElementEx::Value>(TagShow, kTagUpperText);
-  LowerTag->Text = to<&THIMultiElementEx::Value>(TagShow, kTagLowerText);
+  UpperTag->Text = to<&THIMultiElementEx::Value>(TagShow, Tags::kUpperText);
+  LowerTag->Text = to<&THIMultiElementEx::Value>(TagShow, Tags::kLowerText);
 
   // Finishing calls, in order of creation.
   DisplayForm->setupHint(nullptr);
@@ -221,5 +188,4 @@ TClassChildFormEx_1FD9970::TClassChildFormEx_1FD9970(THIMultiElementEx* containe
   UpperTag->setupSecondWindow(nullptr);
 
   DisplayForm->finishWindow();
-  Window = DisplayForm;
 }

@@ -19,18 +19,39 @@
 // at all), is drawn 1:1 at (PictureX, PictureY), the two moving pictures are drawn over it and the
 // tag display takes one step. Two gradient labels show the song's tags. A double click on the
 // Screen switches the form between restored (300 x 300, centred) and maximised.
-// Boundary:
-//   work 0 doShowPicture (the picture), work 1 doStartTags (the track's file name);
-//   var 0 FormWidth, var 1 FormHeight (the form's outer size, which is its client size);
-//   data 0 PictureX, 1 PictureY, 2 BlurStrength, 3 GlowOn, 4 NegativeOn, 5 RandomFilters,
-//   6 FiltersOn, 7 TagDelay, 8 PicturesOn, 9 PicturesHeight, 10 PicturesWidth, 11 PicturesStep,
-//   12 RotationOn.
 // What is drawn on the Screen stays until it is drawn over or the Screen paints itself again
 // (a new size: restore, maximise), which shows black. An empty picture on the filter path draws
 // nothing and steps nothing; one that reaches the draw directly is not drawn, yet the moving
 // pictures and the tag step still run.
 class TClassChildFormEx_1FD9970 : public TClassMultiBase {
  public:
+  // The boundary, by point.
+  enum Work : std::uint16_t {
+    kShowPicture,  // doShowPicture: the picture
+    kStartTags,    // doStartTags: the track's file name
+    kWorkCount
+  };
+  enum Event : std::uint16_t { kEventCount };
+  // The form's outer size, which is its client size.
+  enum Var : std::uint16_t { kFormWidth, kFormHeight, kVarCount };
+  enum Data : std::uint16_t {
+    kPictureX,
+    kPictureY,
+    kBlurStrength,
+    kGlowOn,
+    kNegativeOn,
+    kRandomFilters,
+    kFiltersOn,
+    kTagDelay,
+    kPicturesOn,
+    kPicturesHeight,
+    kPicturesWidth,
+    kPicturesStep,
+    kRotationOn,
+    kDataCount
+  };
+  static constexpr TFaceCounts kFace{kWorkCount, kEventCount, kVarCount, kDataCount};
+
   TClassChildFormEx_1FD9970(THIMultiElementEx* container, platform::Window* parent, TScheme* owner);
 
   THIMainForm* DisplayForm = nullptr;

@@ -3,7 +3,7 @@
 TClassMultiElementEx_36C3F40::TClassMultiElementEx_36C3F40(THIMultiElementEx* container, platform::Window* parent,
                                                            TScheme* owner)
     : TClassMultiBase(container, parent, owner) {
-  makeFace(1, 0);
+  makeFace(kFace);
 
   FrameTimer = make<THITimer>();
   FrameTimer->setInterval(100);
@@ -14,8 +14,8 @@ TClassMultiElementEx_36C3F40::TClassMultiElementEx_36C3F40(THIMultiElementEx* co
   SourceGate = make<THIIndexToChanel>();
   SourceGate->setChannels(2);
 
-  Face->Work[0] = to<&THITimer::doSetInterval>(FrameTimer);
+  Face->Work[kSetPeriod] = to<&THITimer::doSetInterval>(FrameTimer);
   FrameTimer->onTick = to<&THIIndexToChanel::doRoute>(SourceGate);
-  SourceGate->Index = to<&THIEditMultiEx::Get>(Face, 0);
-  SourceGate->onChannel[0] = to<&THIEditMultiEx::doOut>(Face, 0);
+  SourceGate->Index = to<&THIEditMultiEx::Get>(Face, kSoundSource);
+  SourceGate->onChannel[0] = to<&THIEditMultiEx::doOut>(Face, kFrame);
 }

@@ -3,7 +3,7 @@
 TClassMultiElementEx_36C3D30::TClassMultiElementEx_36C3D30(THIMultiElementEx* container, platform::Window* parent,
                                                            TScheme* owner)
     : TClassMultiBase(container, parent, owner) {
-  makeFace(0, 0);
+  makeFace(kFace);
 
   KeyPoll = make<THITimer>();
   KeyPoll->setInterval(1000);
@@ -32,5 +32,5 @@ TClassMultiElementEx_36C3D30::TClassMultiElementEx_36C3D30(THIMultiElementEx* co
   HideKey->onState = to<&THIIndexToChanel::doRoute>(KeyGate);
   KeyGate->onChannel[1] = to<&THITimer::doStart>(ToggleDelay);
   ToggleDelay->onTick = to<&THISwitch::doToggle>(OpacitySwitch);
-  OpacitySwitch->onChanged = to<&THIEditMultiEx::doOut>(Face, 0);
+  OpacitySwitch->onChanged = to<&THIEditMultiEx::doOut>(Face, kOpacity);
 }

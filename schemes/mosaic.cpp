@@ -1,22 +1,8 @@
 #include "schemes/mosaic.h"
 
+#include "schemes/hub_outputs.h"
+
 namespace {
-// The container's data points.
-enum : std::uint16_t {
-  kAreaWidth = 0,
-  kAreaHeight = 1,
-  kDivisions = 2,
-  kBackground = 3,
-  kTileCount = 4,
-  kRandomSampling = 5,
-  kRandomPlacement = 6,
-};
-
-THIHub* makeHub(THIHub* hub, std::uint8_t outputs) {
-  hub->setOutputs(outputs);
-  return hub;
-}
-
 THIMath* makeMath(THIMath* m, std::int32_t operation, double secondDefault) {
   m->Operation = operation;
   m->FirstDefault = 0.0;
@@ -36,13 +22,13 @@ THIRandom* makeDraw(THIRandom* r) {
 TClassMultiElementEx_36C4200::TClassMultiElementEx_36C4200(THIMultiElementEx* container, platform::Window* parent,
                                                            TScheme* owner)
     : TClassMultiBase(container, parent, owner) {
-  makeFace(1, 2);
+  makeFace(kFace);
 
   SamplingGate = make<THIIndexToChanel>();
   SamplingGate->setChannels(2);
-  WholeHub = makeHub(make<THIHub>(), 3);
-  TilesHub = makeHub(make<THIHub>(), 2);
-  RangeHub = makeHub(make<THIHub>(), 4);
+  WholeHub = withOutputs(make<THIHub>(), 3);
+  TilesHub = withOutputs(make<THIHub>(), 2);
+  RangeHub = withOutputs(make<THIHub>(), 4);
   TileTotal = make<THIMemory>();
   TileTotal->setInitial(EmptyData());
   TileLoop = make<THIFor>();
@@ -52,26 +38,26 @@ TClassMultiElementEx_36C4200::TClassMultiElementEx_36C4200(THIMultiElementEx* co
   TileLoop->ToIncluded = 1;
   TileLoop->KeepValue = 0;
   TileLoop->ReportBreak = 0;
-  TileWidth = makeMath(make<THIMath>(), 3, 0.0);
-  TileHeight = makeMath(make<THIMath>(), 3, 0.0);
+  TileWidth = makeMath(make<THIMath>(), THIMath::kDivide, 0.0);
+  TileHeight = makeMath(make<THIMath>(), THIMath::kDivide, 0.0);
   ColumnDraw = makeDraw(make<THIRandom>());
   RowDraw = makeDraw(make<THIRandom>());
   PlaceColumnDraw = makeDraw(make<THIRandom>());
   PlaceRowDraw = makeDraw(make<THIRandom>());
-  ColumnIndex = makeMath(make<THIMath>(), 1, 1.0);
-  RowIndex = makeMath(make<THIMath>(), 1, 1.0);
-  PlaceColumnIndex = makeMath(make<THIMath>(), 1, 1.0);
-  PlaceRowIndex = makeMath(make<THIMath>(), 1, 1.0);
-  SourceX = makeMath(make<THIMath>(), 2, 0.0);
-  SourceY = makeMath(make<THIMath>(), 2, 0.0);
-  PlaceX = makeMath(make<THIMath>(), 2, 0.0);
-  PlaceY = makeMath(make<THIMath>(), 2, 0.0);
+  ColumnIndex = makeMath(make<THIMath>(), THIMath::kSubtract, 1.0);
+  RowIndex = makeMath(make<THIMath>(), THIMath::kSubtract, 1.0);
+  PlaceColumnIndex = makeMath(make<THIMath>(), THIMath::kSubtract, 1.0);
+  PlaceRowIndex = makeMath(make<THIMath>(), THIMath::kSubtract, 1.0);
+  SourceX = makeMath(make<THIMath>(), THIMath::kMultiply, 0.0);
+  SourceY = makeMath(make<THIMath>(), THIMath::kMultiply, 0.0);
+  PlaceX = makeMath(make<THIMath>(), THIMath::kMultiply, 0.0);
+  PlaceY = makeMath(make<THIMath>(), THIMath::kMultiply, 0.0);
   TileCut = make<THIImg_Copy>();
   TileCut->FX = 0;
   TileCut->FY = 0;
   TileCut->FWidth = 0;
   TileCut->FHeight = 0;
-  OutHub = makeHub(make<THIHub>(), 1);
+  OutHub = withOutputs(make<THIHub>(), 1);
   PlacementTimer = make<THITimer>();
   PlacementTimer->setInterval(500);
   PlacementTimer->setRunning(true);
@@ -79,14 +65,14 @@ TClassMultiElementEx_36C4200::TClassMultiElementEx_36C4200(THIMultiElementEx* co
   PlacementTimer->Queue = 0;
   PlacementMode = make<THIMemory>();
   PlacementMode->setInitial(IntData(1));
-  PlacementHub = makeHub(make<THIHub>(), 2);
+  PlacementHub = withOutputs(make<THIHub>(), 2);
   XSelect = make<THIGetIndexData>();
   XSelect->setSources(2);
   YSelect = make<THIGetIndexData>();
   YSelect->setSources(2);
 
   // Whole frame or tiles.
-  Face->Work[0] = to<&THIIndexToChanel::doRoute>(SamplingGate);
+  Face->Work[kFrame] = to<&THIIndexToChanel::doRoute>(SamplingGate);
   SamplingGate->Index = to<&THIEditMultiEx::Get>(Face, kRandomSampling);
   SamplingGate->onChannel[0] = to<&THIHub::doFanOut>(WholeHub);
   SamplingGate->onChannel[1] = to<&THIHub::doFanOut>(TilesHub);
@@ -143,7 +129,7 @@ TClassMultiElementEx_36C4200::TClassMultiElementEx_36C4200(THIMultiElementEx* co
   TileCut->Width = to<&THIMath::Result>(TileWidth);
   TileCut->Height = to<&THIMath::Result>(TileHeight);
   TileCut->onResult = to<&THIHub::doFanOut>(OutHub, 0);
-  OutHub->onOut[0] = to<&THIEditMultiEx::doOut>(Face, 0);
+  OutHub->onOut[0] = to<&THIEditMultiEx::doOut>(Face, kPicture);
 
   // Placement: source or random cell, chosen every 500 ms.
   PlacementTimer->onTick = to<&THIMemory::doStore>(PlacementMode);
@@ -155,6 +141,6 @@ TClassMultiElementEx_36C4200::TClassMultiElementEx_36C4200(THIMultiElementEx* co
   XSelect->Source[1] = to<&THIMath::Result>(PlaceX);
   YSelect->Source[0] = to<&THIMath::Result>(SourceY);
   YSelect->Source[1] = to<&THIMath::Result>(PlaceY);
-  Face->Vars[0] = to<&THIGetIndexData::Selected>(XSelect);
-  Face->Vars[1] = to<&THIGetIndexData::Selected>(YSelect);
+  Face->Vars[kTileX] = to<&THIGetIndexData::Selected>(XSelect);
+  Face->Vars[kTileY] = to<&THIGetIndexData::Selected>(YSelect);
 }

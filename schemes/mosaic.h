@@ -14,14 +14,32 @@
 // N x N grid over the background and sends them one by one, each to be drawn where it was cut or,
 // with random placement, at another random cell. The tile size is W / N by H / N rounded to the
 // nearest whole number, halves to even. The placement choice is taken every 500 ms, not at once.
-// Boundary:
-//   work 0 doFrame (the frame, display-sized); event 0 onPicture (a tile or the whole frame);
-//   var 0 TileX, var 1 TileY (where the picture being sent goes; read them during onPicture);
-//   data 0 AreaWidth, 1 AreaHeight, 2 Divisions, 3 Background, 4 TileCount, 5 RandomSampling,
-//   6 RandomPlacement.
 // N of 0 makes no tile (the division fails); sides that round to 0 or less make no tile either.
 class TClassMultiElementEx_36C4200 : public TClassMultiBase {
  public:
+  // The boundary, by point.
+  enum Work : std::uint16_t {
+    kFrame,  // doFrame: the frame, display-sized
+    kWorkCount
+  };
+  enum Event : std::uint16_t {
+    kPicture,  // onPicture: a tile or the whole frame
+    kEventCount
+  };
+  // Where the picture being sent goes; read them during onPicture.
+  enum Var : std::uint16_t { kTileX, kTileY, kVarCount };
+  enum Data : std::uint16_t {
+    kAreaWidth,
+    kAreaHeight,
+    kDivisions,  // N
+    kBackground,
+    kTileCount,
+    kRandomSampling,
+    kRandomPlacement,
+    kDataCount
+  };
+  static constexpr TFaceCounts kFace{kWorkCount, kEventCount, kVarCount, kDataCount};
+
   TClassMultiElementEx_36C4200(THIMultiElementEx* container, platform::Window* parent, TScheme* owner);
 
   THIIndexToChanel* SamplingGate = nullptr;

@@ -1,13 +1,9 @@
 #include "schemes/moving_pictures.h"
 
 #include "platform/gui/window.h"
+#include "schemes/hub_outputs.h"
 
 namespace {
-THIHub* makeHub(THIHub* hub, std::uint8_t outputs) {
-  hub->setOutputs(outputs);
-  return hub;
-}
-
 void setMath(THIMath* m, std::int32_t operation, std::uint8_t realResult) {
   m->Operation = operation;
   m->RealResult = realResult;
@@ -63,28 +59,28 @@ void TClassMultiElementEx_1FDB0D0::makePicture(Picture& p, const char* resource,
   p.Coordinate = make<THIGetIndexData>();
   p.Coordinate->setSources(2);
   p.Step = make<THIMath>();
-  setMath(p.Step, 2, 0);
+  setMath(p.Step, THIMath::kMultiply, 0);
   p.NewCoordinate = make<THIMath>();
-  setMath(p.NewCoordinate, 0, 0);
+  setMath(p.NewCoordinate, THIMath::kAdd, 0);
   p.FarX = make<THIMath>();
-  setMath(p.FarX, 0, 1);
+  setMath(p.FarX, THIMath::kAdd, 1);
   p.FarY = make<THIMath>();
-  setMath(p.FarY, 0, 1);
+  setMath(p.FarY, THIMath::kAdd, 1);
   p.RightTest = make<THIIf_else>();
-  setTest(p.RightTest, 2);
+  setTest(p.RightTest, THIIf_else::kGreater);
   p.BottomTest = make<THIIf_else>();
-  setTest(p.BottomTest, 2);
+  setTest(p.BottomTest, THIIf_else::kGreater);
   p.LeftTest = make<THIIf_else>();
-  setTest(p.LeftTest, 1);
+  setTest(p.LeftTest, THIIf_else::kLess);
   p.TopTest = make<THIIf_else>();
-  setTest(p.TopTest, 1);
+  setTest(p.TopTest, THIIf_else::kLess);
   p.X = make<THIMemory>();
   p.X->setInitial(IntData(x));
   p.Y = make<THIMemory>();
   p.Y->setInitial(IntData(y));
-  p.StoredHub = makeHub(make<THIHub>(), 1);
-  p.RejectHub = makeHub(make<THIHub>(), 1);
-  p.DrawHub = makeHub(make<THIHub>(), 1);
+  p.StoredHub = withOutputs(make<THIHub>(), 1);
+  p.RejectHub = withOutputs(make<THIHub>(), 1);
+  p.DrawHub = withOutputs(make<THIHub>(), 1);
 }
 
 void TClassMultiElementEx_1FDB0D0::linkMotion(Picture& p, bool first) {
@@ -136,7 +132,7 @@ void TClassMultiElementEx_1FDB0D0::linkMotion(Picture& p, bool first) {
 TClassMultiElementEx_1FDB0D0::TClassMultiElementEx_1FDB0D0(THIMultiElementEx* container, platform::Window* parent,
                                                            TScheme* owner)
     : TClassMultiBase(container, parent, owner) {
-  makeFace(1, 0);
+  makeFace(kFace);
   makePicture(First, "BITMAP0", 0, 200);
   makePicture(Second, "BITMAP1", 200, 200);
 
@@ -144,11 +140,11 @@ TClassMultiElementEx_1FDB0D0::TClassMultiElementEx_1FDB0D0(THIMultiElementEx* co
   OnOffRouter->setChannels(2);
   RotateRouter = make<THIIndexToChanel>();
   RotateRouter->setChannels(2);
-  DoneHub = makeHub(make<THIHub>(), 1);
-  StillHub = makeHub(make<THIHub>(), 2);
-  TurnHub = makeHub(make<THIHub>(), 2);
-  ChoiceHub = makeHub(make<THIHub>(), 2);
-  KeyingHub = makeHub(make<THIHub>(), 1);
+  DoneHub = withOutputs(make<THIHub>(), 1);
+  StillHub = withOutputs(make<THIHub>(), 2);
+  TurnHub = withOutputs(make<THIHub>(), 2);
+  ChoiceHub = withOutputs(make<THIHub>(), 2);
+  KeyingHub = withOutputs(make<THIHub>(), 1);
   ChoiceIndex = make<THIChanelToIndex>();
   TurnBackCounter = make<THICounter>();
   TurnOnCounter = make<THICounter>();
@@ -162,7 +158,7 @@ TClassMultiElementEx_1FDB0D0::TClassMultiElementEx_1FDB0D0(THIMultiElementEx* co
   TurnOnCounter->Downward = 0;
 
   // Stepping and drawing.
-  Face->Work[0] = to<&THIIndexToChanel::doRoute>(OnOffRouter);
+  Face->Work[kDrawPictures] = to<&THIIndexToChanel::doRoute>(OnOffRouter);
   OnOffRouter->Index = to<&THIEditMultiEx::Get>(Face, kPicturesOn);
   OnOffRouter->onChannel[0] = to<&THIHub::doFanOut>(DoneHub, 0);
   OnOffRouter->onChannel[1] = to<&THIResize::doResize>(First.Resize);
@@ -208,7 +204,7 @@ TClassMultiElementEx_1FDB0D0::TClassMultiElementEx_1FDB0D0(THIMultiElementEx* co
   Second.Keying->onResult = to<&THIRandom::doNext>(First.StepRandom);
   First.Draw->onDraw = to<&THIRandom::doNext>(Second.StepRandom);
   Second.Draw->onDraw = to<&THIHub::doFanOut>(DoneHub, 1);
-  DoneHub->onOut[0] = to<&THIEditMultiEx::doOut>(Face, 0);
+  DoneHub->onOut[0] = to<&THIEditMultiEx::doOut>(Face, kPicturesDone);
 
   linkMotion(First, true);
   linkMotion(Second, false);

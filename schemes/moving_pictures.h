@@ -20,28 +20,28 @@
 // stretched to the set size, their background colour keyed out, optionally turning (the first
 // anticlockwise, the second clockwise, 6 degrees per call), each taking one random step of
 // PicturesStep pixels along one axis per call.
-// Boundary:
-//   work 0 doDrawPictures; event 0 onPicturesDone;
-//   data 0 PicturesOn, 1 PictureWidth, 2 PictureHeight, 3 PicturesStep, 4 TargetWindow (the
-//   handle drawn on), 5 AreaWidth, 6 AreaHeight, 7 RotationOn.
 // The first picture starts at (0, 200) and keeps inside the area for its unturned size; the
 // second starts at (200, 200) and keeps its corner within half the area's width on both axes.
 class TClassMultiElementEx_1FDB0D0 : public TClassMultiBase {
  public:
   TClassMultiElementEx_1FDB0D0(THIMultiElementEx* container, platform::Window* parent, TScheme* owner);
 
-  // The data points of the boundary, as the container that holds this one numbers them.
+  // The boundary, by point.
+  enum Work : std::uint16_t { kDrawPictures, kWorkCount };
+  enum Event : std::uint16_t { kPicturesDone, kEventCount };
+  enum Var : std::uint16_t { kVarCount };
   enum Data : std::uint16_t {
     kPicturesOn,
     kPictureWidth,
     kPictureHeight,
     kPicturesStep,
-    kTargetWindow,
+    kTargetWindow,  // the handle drawn on
     kAreaWidth,
     kAreaHeight,
     kRotationOn,
     kDataCount,
   };
+  static constexpr TFaceCounts kFace{kWorkCount, kEventCount, kVarCount, kDataCount};
 
   // The elements of one picture (its name in the scheme is First or Second before each).
   struct Picture {

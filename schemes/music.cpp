@@ -1,20 +1,17 @@
 #include "schemes/music.h"
 
 #include "runtime/view_stream.h"
+#include "schemes/hub_outputs.h"
 
 TClassMultiElementEx_1FD8790::TClassMultiElementEx_1FD8790(THIMultiElementEx* container, platform::Window* parent,
                                                            TScheme* owner)
     : TClassMultiBase(container, parent, owner) {
-  makeFace(4, 0);
+  makeFace(kFace);
 
-  StopHub = make<THIHub>();
-  StopHub->setOutputs(1);
-  RestartHub = make<THIHub>();
-  RestartHub->setOutputs(2);
-  CloseHub = make<THIHub>();
-  CloseHub->setOutputs(2);
-  TrackHub = make<THIHub>();
-  TrackHub->setOutputs(2);
+  StopHub = withOutputs(make<THIHub>(), 1);
+  RestartHub = withOutputs(make<THIHub>(), 2);
+  CloseHub = withOutputs(make<THIHub>(), 2);
+  TrackHub = withOutputs(make<THIHub>(), 2);
 
   StartTimer = make<THITimer>();
   StartTimer->setInterval(1000);
@@ -42,10 +39,10 @@ TClassMultiElementEx_1FD8790::TClassMultiElementEx_1FD8790(THIMultiElementEx* co
   Mp3Dialog->StartFolder = ".";
   Mp3Dialog->FFileName = ByteString();
 
-  Face->Work[0] = to<&THIHub::doFanOut>(StopHub, 0);
-  Face->Work[1] = to<&THIHub::doFanOut>(RestartHub, 0);
-  Face->Work[2] = to<&THIHub::doFanOut>(CloseHub, 0);
-  Face->Work[3] = to<&THIODialog::doExecute>(Mp3Dialog);
+  Face->Work[kStop] = to<&THIHub::doFanOut>(StopHub, 0);
+  Face->Work[kRestartBuiltIn] = to<&THIHub::doFanOut>(RestartHub, 0);
+  Face->Work[kClose] = to<&THIHub::doFanOut>(CloseHub, 0);
+  Face->Work[kLoad] = to<&THIODialog::doExecute>(Mp3Dialog);
 
   StartTimer->onTick = to<&THIHub::doFanOut>(RestartHub, 1);
   StopHub->onOut[0] = to<&THIBASS_StreamCreateFile::doFree>(TrackStream);
@@ -55,7 +52,7 @@ TClassMultiElementEx_1FD8790::TClassMultiElementEx_1FD8790(THIMultiElementEx* co
   CloseHub->onOut[1] = to<&THITempFileStream::doDelete>(TrackFile);
   TrackFile->onCreate = to<&THIHub::doFanOut>(TrackHub, 0);
   Mp3Dialog->onSelected = to<&THIHub::doFanOut>(TrackHub, 1);
-  TrackHub->onOut[0] = to<&THIEditMultiEx::doOut>(Face, 0);
+  TrackHub->onOut[0] = to<&THIEditMultiEx::doOut>(Face, kTrackFile);
   TrackHub->onOut[1] = to<&THIBASS_StreamCreateFile::doCreate>(TrackStream);
   TrackStream->onCreate = to<&THIBASS_ChannelPlay::doPlay>(TrackPlayer);
 }

@@ -11,13 +11,24 @@
 // (resource STREAM0) to a new temporary file and plays it; the buttons stop it, restart the
 // built-in track from its beginning (under a new temporary file, the old one deleted) or play an
 // MP3 file the user picks. A track that ends is not repeated.
-// Boundary:
-//   work 0 doStop (free the playing stream; the temporary file stays), work 1 doRestartBuiltIn,
-//   work 2 doClose (free the stream, then delete the temporary file), work 3 doLoad (the file
-//   dialog; a chosen file plays at once, a cancel changes nothing);
-//   event 0 onTrackFile (the file name of each track about to be played, before it is opened).
 class TClassMultiElementEx_1FD8790 : public TClassMultiBase {
  public:
+  // The boundary, by point.
+  enum Work : std::uint16_t {
+    kStop,            // doStop: free the playing stream; the temporary file stays
+    kRestartBuiltIn,  // doRestartBuiltIn
+    kClose,           // doClose: free the stream, then delete the temporary file
+    kLoad,            // doLoad: the file dialog; a chosen file plays at once, a cancel changes nothing
+    kWorkCount
+  };
+  enum Event : std::uint16_t {
+    kTrackFile,  // onTrackFile: the file name of each track about to be played, before it is opened
+    kEventCount
+  };
+  enum Var : std::uint16_t { kVarCount };
+  enum Data : std::uint16_t { kDataCount };
+  static constexpr TFaceCounts kFace{kWorkCount, kEventCount, kVarCount, kDataCount};
+
   TClassMultiElementEx_1FD8790(THIMultiElementEx* container, platform::Window* parent, TScheme* owner);
 
   THIHub* StopHub = nullptr;

@@ -1,9 +1,11 @@
 #include "schemes/sound_disturbances.h"
 
+#include "schemes/hub_outputs.h"
+
 TClassMultiElementEx_1FD8630::TClassMultiElementEx_1FD8630(THIMultiElementEx* container, platform::Window* parent,
                                                            TScheme* owner)
     : TClassMultiBase(container, parent, owner) {
-  makeFace(1, 0);
+  makeFace(kFace);
   // Made from the end of the block path back to its start, so that the teardown, in reverse,
   // stops the sources first: the recorder (waiting for a block in progress), then the hand-off
   // (joining its worker), and only then what they feed.
@@ -21,8 +23,7 @@ TClassMultiElementEx_1FD8630::TClassMultiElementEx_1FD8630(THIMultiElementEx* co
   DisturbanceCounter->Downward = 0;
   DisturbanceCounter->FCount = 0;
 
-  DisturbanceHub = make<THIHub>();
-  DisturbanceHub->setOutputs(2);
+  DisturbanceHub = withOutputs(make<THIHub>(), 2);
 
   Detector = make<THIVolumeDetector>();
   Detector->Level = 5000;
@@ -40,12 +41,12 @@ TClassMultiElementEx_1FD8630::TClassMultiElementEx_1FD8630(THIMultiElementEx* co
   Recorder->FChannels = 1;
   Recorder->ToMemory = 1;
 
-  Face->Work[0] = to<&THIBASS_RecordStart::doStart>(Recorder);
+  Face->Work[kListen] = to<&THIBASS_RecordStart::doStart>(Recorder);
   Recorder->onBlock = to<&THIVolumeDetector::doAnalyse>(Detector);
   Detector->onSound = to<&THIThread::doRun>(HandOff);
   HandOff->onCycle = to<&THIHub::doFanOut>(DisturbanceHub);
   DisturbanceHub->onOut[0] = to<&THICounter::doStep>(DisturbanceCounter);
-  DisturbanceHub->onOut[1] = to<&TMainThreadOutlet::doOut>(Outlet, 1);
+  DisturbanceHub->onOut[1] = to<&TMainThreadOutlet::doOut>(Outlet, kDisturbance);
   DisturbanceCounter->onCount = to<&THIConvertor::doConvert>(CountText);
-  CountText->onText = to<&TMainThreadOutlet::doOut>(Outlet, 0);
+  CountText->onText = to<&TMainThreadOutlet::doOut>(Outlet, kCountText);
 }

@@ -13,11 +13,22 @@
 // on the recording thread; each end starts a one-shot worker that, 5 ms later, steps the counter;
 // an end that comes while that worker still runs is dropped. The two events arise on that worker
 // and are queued to the window thread, in the order they arose, before they leave the container.
-// Boundary:
-//   work 0 doListen (start recording and detection);
-//   event 0 onCountText (the number of disturbances so far, decimal), event 1 onDisturbance (empty).
 class TClassMultiElementEx_1FD8630 : public TClassMultiBase {
  public:
+  // The boundary, by point.
+  enum Work : std::uint16_t {
+    kListen,  // doListen: start recording and detection
+    kWorkCount
+  };
+  enum Event : std::uint16_t {
+    kCountText,    // onCountText: the number of disturbances so far, decimal
+    kDisturbance,  // onDisturbance: empty
+    kEventCount
+  };
+  enum Var : std::uint16_t { kVarCount };
+  enum Data : std::uint16_t { kDataCount };
+  static constexpr TFaceCounts kFace{kWorkCount, kEventCount, kVarCount, kDataCount};
+
   TClassMultiElementEx_1FD8630(THIMultiElementEx* container, platform::Window* parent, TScheme* owner);
 
   THIBASS_RecordStart* Recorder = nullptr;

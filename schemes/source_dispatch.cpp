@@ -1,9 +1,6 @@
 #include "schemes/source_dispatch.h"
 
 namespace {
-// The container's events and data points.
-enum : std::uint16_t { kPicture = 0, kCamera = 1, kVideo = 2 };
-
 THICase* makeCheck(THICase* check) {
   check->Key = IntData(1);
   check->Reply = EmptyData();
@@ -14,7 +11,7 @@ THICase* makeCheck(THICase* check) {
 TClassMultiElementEx_1FD84D0::TClassMultiElementEx_1FD84D0(THIMultiElementEx* container, platform::Window* parent,
                                                            TScheme* owner)
     : TClassMultiBase(container, parent, owner) {
-  makeFace(1, 0);
+  makeFace(kFace);
 
   PictureState = make<THIMemory>();
   CameraState = make<THIMemory>();
@@ -23,16 +20,16 @@ TClassMultiElementEx_1FD84D0::TClassMultiElementEx_1FD84D0(THIMultiElementEx* co
   CameraCheck = makeCheck(make<THICase>());
   VideoCheck = makeCheck(make<THICase>());
 
-  Face->Work[0] = to<&THIMemory::doStore>(PictureState);
-  PictureState->Input = to<&THIEditMultiEx::Get>(Face, kPicture);
+  Face->Work[kDispatch] = to<&THIMemory::doStore>(PictureState);
+  PictureState->Input = to<&THIEditMultiEx::Get>(Face, kPictureSelected);
   PictureState->onStored = to<&THICase::doCheck>(PictureCheck);
-  PictureCheck->onMatch = to<&THIEditMultiEx::doOut>(Face, kPicture);
+  PictureCheck->onMatch = to<&THIEditMultiEx::doOut>(Face, kPictureSource);
   PictureCheck->onOther = to<&THIMemory::doStore>(CameraState);
-  CameraState->Input = to<&THIEditMultiEx::Get>(Face, kCamera);
+  CameraState->Input = to<&THIEditMultiEx::Get>(Face, kCameraSelected);
   CameraState->onStored = to<&THICase::doCheck>(CameraCheck);
-  CameraCheck->onMatch = to<&THIEditMultiEx::doOut>(Face, kCamera);
+  CameraCheck->onMatch = to<&THIEditMultiEx::doOut>(Face, kCameraSource);
   CameraCheck->onOther = to<&THIMemory::doStore>(VideoState);
-  VideoState->Input = to<&THIEditMultiEx::Get>(Face, kVideo);
+  VideoState->Input = to<&THIEditMultiEx::Get>(Face, kVideoSelected);
   VideoState->onStored = to<&THICase::doCheck>(VideoCheck);
-  VideoCheck->onMatch = to<&THIEditMultiEx::doOut>(Face, kVideo);
+  VideoCheck->onMatch = to<&THIEditMultiEx::doOut>(Face, kVideoSource);
 }

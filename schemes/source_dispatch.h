@@ -7,12 +7,15 @@
 // camera, video and fires the event of the first that equals the integer 1 (compared in the kind
 // of the value read), with the empty value; nothing when none does. A state is read only when
 // those before it were not 1.
-// Boundary:
-//   work 0 doDispatch;
-//   event 0 onPictureSource, event 1 onCameraSource, event 2 onVideoSource;
-//   data 0 PictureSelected, data 1 CameraSelected, data 2 VideoSelected.
 class TClassMultiElementEx_1FD84D0 : public TClassMultiBase {
  public:
+  // The boundary, by point. Each source's event and data point share their number.
+  enum Work : std::uint16_t { kDispatch, kWorkCount };
+  enum Event : std::uint16_t { kPictureSource, kCameraSource, kVideoSource, kEventCount };
+  enum Var : std::uint16_t { kVarCount };
+  enum Data : std::uint16_t { kPictureSelected, kCameraSelected, kVideoSelected, kDataCount };
+  static constexpr TFaceCounts kFace{kWorkCount, kEventCount, kVarCount, kDataCount};
+
   TClassMultiElementEx_1FD84D0(THIMultiElementEx* container, platform::Window* parent, TScheme* owner);
 
   THIMemory* PictureState = nullptr;

@@ -1,9 +1,6 @@
 #include "schemes/source_selector.h"
 
 namespace {
-// The container's var points and events.
-enum : std::uint16_t { kPicture = 0, kCamera = 1, kVideo = 2 };
-
 void placeRadio(THIRadioButton* r, std::int32_t left, std::int32_t width, const char* caption, std::uint8_t checked) {
   r->Left = left;
   r->Top = 10;
@@ -38,7 +35,7 @@ TClassChildPanelEx_36C5A10::TClassChildPanelEx_36C5A10(THIMultiElementEx* contai
   SourceFrame->BevelWidth = 1;
   SourceFrame->setup();
 
-  makeFace(0, 3);
+  makeFace(kFace);
 
   platform::Window* panel = SourceFrame->window();
   CameraRadio = make<THIRadioButton>(panel);
@@ -48,18 +45,17 @@ TClassChildPanelEx_36C5A10::TClassChildPanelEx_36C5A10(THIMultiElementEx* contai
   PictureRadio = make<THIRadioButton>(panel);
   placeRadio(PictureRadio, 10, 70, "картинка", 0);
 
-  Face->Vars[kPicture] = to<&THIRadioButton::Checked>(PictureRadio);
-  Face->Vars[kCamera] = to<&THIRadioButton::Checked>(CameraRadio);
-  Face->Vars[kVideo] = to<&THIRadioButton::Checked>(VideoRadio);
-  CameraRadio->onClick = to<&THIEditMultiEx::doOut>(Face, kCamera);
-  VideoRadio->onClick = to<&THIEditMultiEx::doOut>(Face, kVideo);
-  PictureRadio->onClick = to<&THIEditMultiEx::doOut>(Face, kPicture);
+  Face->Vars[kPictureSelected] = to<&THIRadioButton::Checked>(PictureRadio);
+  Face->Vars[kCameraSelected] = to<&THIRadioButton::Checked>(CameraRadio);
+  Face->Vars[kVideoSelected] = to<&THIRadioButton::Checked>(VideoRadio);
+  CameraRadio->onClick = to<&THIEditMultiEx::doOut>(Face, kCameraChosen);
+  VideoRadio->onClick = to<&THIEditMultiEx::doOut>(Face, kVideoChosen);
+  PictureRadio->onClick = to<&THIEditMultiEx::doOut>(Face, kPictureChosen);
 
   // Finishing calls, in order of creation. The panel's native windows come with its form's
-  // (the form's finishing call), so the panel is only remembered as the container's window.
+  // (the form's finishing call).
   for (THIWin* w : std::initializer_list<THIWin*>{SourceFrame, CameraRadio, VideoRadio, PictureRadio}) {
     w->setupHint(nullptr);
     w->setupSecondWindow(nullptr);
   }
-  Window = SourceFrame;
 }

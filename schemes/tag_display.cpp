@@ -1,17 +1,21 @@
 #include "schemes/tag_display.h"
 
 #include "schemes/artist_joiner.h"
+#include "schemes/hub_outputs.h"
 #include "schemes/title_joiner.h"
+
+namespace {
+using Joiner = TextJoinerScheme;
+}  // namespace
 
 TClassMultiElementEx_1FDA520::TClassMultiElementEx_1FDA520(THIMultiElementEx* container, platform::Window* parent,
                                                            TScheme* owner)
     : TClassMultiBase(container, parent, owner) {
-  makeFace(2, 2);
+  makeFace(kFace);
 
   TagReader = make<THIMP3_Info>();
 
-  TagStartHub = make<THIHub>();
-  TagStartHub->setOutputs(6);
+  TagStartHub = withOutputs(make<THIHub>(), 6);
 
   TagHideTimer = make<THITimer>();
   TagHideTimer->setInterval(6000);
@@ -34,14 +38,12 @@ TClassMultiElementEx_1FDA520::TClassMultiElementEx_1FDA520(THIMultiElementEx* co
   RunZero = make<THIMemory>();
   RunZero->setInitial(IntData(0));
 
-  RunFlagHub = make<THIHub>();
-  RunFlagHub->setOutputs(1);
+  RunFlagHub = withOutputs(make<THIHub>(), 1);
 
   DelayStore = make<THIMemory>();
   DelayStore->setInitial(EmptyData());
 
-  TimerStartHub = make<THIHub>();
-  TimerStartHub->setOutputs(2);
+  TimerStartHub = withOutputs(make<THIHub>(), 2);
 
   SlideCounter = make<THICounter>();
   SlideCounter->Low = 0;
@@ -59,13 +61,13 @@ TClassMultiElementEx_1FDA520::TClassMultiElementEx_1FDA520(THIMultiElementEx* co
   TagVisibility->FOffValue = IntData(0);
   TagVisibility->setInitiallyOff(1);
 
-  TitleJoiner = make<THIMultiElementEx>(ParentWindow, this, 0, 1, 0);
-  ArtistJoiner = make<THIMultiElementEx>(ParentWindow, this, 0, 1, 0);
+  TitleJoiner = make<THIMultiElementEx>(ParentWindow, this, 0, TClassMultiElementEx_1FDACB0::kFace);
+  ArtistJoiner = make<THIMultiElementEx>(ParentWindow, this, 0, TClassMultiElementEx_1FDAD60::kFace);
 
-  Face->Work[0] = to<&THIHub::doFanOut>(TagStartHub);
-  Face->Work[1] = to<&THIIndexToChanel::doRoute>(StepGate);
-  Face->Vars[0] = to<&THIMultiElementEx::Value>(TitleJoiner, 0);
-  Face->Vars[1] = to<&THIMultiElementEx::Value>(ArtistJoiner, 0);
+  Face->Work[kStart] = to<&THIHub::doFanOut>(TagStartHub);
+  Face->Work[kStep] = to<&THIIndexToChanel::doRoute>(StepGate);
+  Face->Vars[kUpperText] = to<&THIMultiElementEx::Value>(TitleJoiner, Joiner::kJoinedText);
+  Face->Vars[kLowerText] = to<&THIMultiElementEx::Value>(ArtistJoiner, Joiner::kJoinedText);
 
   TagStartHub->onOut[0] = to<&THIMP3_Info::doRead>(TagReader);
   TagStartHub->onOut[1] = to<&THIArrayRW::doRead>(TitleItem);
@@ -77,9 +79,9 @@ TClassMultiElementEx_1FDA520::TClassMultiElementEx_1FDA520(THIMultiElementEx* co
   TagHideTimer->onTick = to<&THISwitch::doTurnOff>(TagVisibility);
 
   TitleItem->Array = to<&THIMP3_Info::Tags>(TagReader);
-  TitleItem->onItem = to<&THIMultiElementEx::doCall>(TitleJoiner, 0);
+  TitleItem->onItem = to<&THIMultiElementEx::doCall>(TitleJoiner, Joiner::kJoin);
   ArtistItem->Array = to<&THIMP3_Info::Tags>(TagReader);
-  ArtistItem->onItem = to<&THIMultiElementEx::doCall>(ArtistJoiner, 0);
+  ArtistItem->onItem = to<&THIMultiElementEx::doCall>(ArtistJoiner, Joiner::kJoin);
 
   StepGate->Index = to<&THIMemory::Stored>(SlideRunning);
   StepGate->onChannel[1] = to<&THICounter::doStep>(SlideCounter);
@@ -90,16 +92,16 @@ TClassMultiElementEx_1FDA520::TClassMultiElementEx_1FDA520(THIMultiElementEx* co
 
   TimerStartHub->onOut[0] = to<&THIMemory::doStore>(DelayStore);
   TimerStartHub->onOut[1] = to<&THITimer::doStart>(TagHideTimer);
-  DelayStore->Input = to<&THIEditMultiEx::Get>(Face, 0);
+  DelayStore->Input = to<&THIEditMultiEx::Get>(Face, kDelay);
   DelayStore->onStored = to<&THITimer::doSetInterval>(TagHideTimer);
 
   SlideCounter->onCount = to<&THICase::doCheck>(SlideEnd);
   SlideEnd->onMatch = to<&THIMemory::doRestore>(RunZero);
-  SlideEnd->onOther = to<&THIEditMultiEx::doOut>(Face, 0);
-  TagVisibility->onChanged = to<&THIEditMultiEx::doOut>(Face, 1);
+  SlideEnd->onOther = to<&THIEditMultiEx::doOut>(Face, kSlide);
+  TagVisibility->onChanged = to<&THIEditMultiEx::doOut>(Face, kVisible);
 
-  TitleJoiner->onEvent[0] = to<&THIArrayRW::doRead>(ArtistItem);
-  ArtistJoiner->onEvent[0] = to<&THIEditMultiEx::doOut>(Face, 2);
+  TitleJoiner->onEvent[Joiner::kJoined] = to<&THIArrayRW::doRead>(ArtistItem);
+  ArtistJoiner->onEvent[Joiner::kJoined] = to<&THIEditMultiEx::doOut>(Face, kTexts);
 
   // Finishing calls: each container builds its one instance now.
   TitleJoiner->setFactory(MultiFactory<TClassMultiElementEx_1FDACB0>);

@@ -12,14 +12,31 @@
 
 // The tag display: after each track starts, the song's title and artist appear on two labels,
 // slide from x = 398 to 12 by 2 pixels per drawn picture, and disappear after the delay.
-// Boundary:
-//   work 0 doStart (the track's file name), work 1 doStep (once per drawn picture);
-//   var 0 UpperText (the framed title), var 1 LowerText (the framed artist);
-//   event 0 onSlide (the labels' new left), event 1 onVisible (1 show, 0 hide), event 2 onTexts
-//   (the labels read their texts again);
-//   data 0 Delay (the hide delay in ms, read at each start).
 class TClassMultiElementEx_1FDA520 : public TClassMultiBase {
  public:
+  // The boundary, by point.
+  enum Work : std::uint16_t {
+    kStart,  // doStart: the track's file name
+    kStep,   // doStep: once per drawn picture
+    kWorkCount
+  };
+  enum Event : std::uint16_t {
+    kSlide,    // onSlide: the labels' new left
+    kVisible,  // onVisible: 1 show, 0 hide
+    kTexts,    // onTexts: the labels read their texts again
+    kEventCount
+  };
+  enum Var : std::uint16_t {
+    kUpperText,  // the framed title
+    kLowerText,  // the framed artist
+    kVarCount
+  };
+  enum Data : std::uint16_t {
+    kDelay,  // the hide delay in ms, read at each start
+    kDataCount
+  };
+  static constexpr TFaceCounts kFace{kWorkCount, kEventCount, kVarCount, kDataCount};
+
   TClassMultiElementEx_1FDA520(THIMultiElementEx* container, platform::Window* parent, TScheme* owner);
 
   THIMP3_Info* TagReader = nullptr;

@@ -2,7 +2,7 @@
 
 TextJoinerScheme::TextJoinerScheme(THIMultiElementEx* container, platform::Window* parent, TScheme* owner)
     : TClassMultiBase(container, parent, owner) {
-  makeFace(1, 1);
+  makeFace(kFace);
 
   LeadInsert = make<THIInsert>();
   LeadInsert->FPiece = "  ";
@@ -17,9 +17,9 @@ TextJoinerScheme::TextJoinerScheme(THIMultiElementEx* container, platform::Windo
   JoinedText = make<THIMemory>();
   JoinedText->setInitial(EmptyData());
 
-  Face->Work[0] = to<&THIInsert::doInsert>(LeadInsert);
-  Face->Vars[0] = to<&THIMemory::Stored>(JoinedText);
+  Face->Work[kJoin] = to<&THIInsert::doInsert>(LeadInsert);
+  Face->Vars[kJoinedText] = to<&THIMemory::Stored>(JoinedText);
   LeadInsert->onResult = to<&THIInsert::doInsert>(TailInsert);
   TailInsert->onResult = to<&THIMemory::doStore>(JoinedText);
-  JoinedText->onStored = to<&THIEditMultiEx::doOut>(Face, 0);
+  JoinedText->onStored = to<&THIEditMultiEx::doOut>(Face, kJoined);
 }

@@ -1,11 +1,12 @@
 #include "schemes/video.h"
 
 #include "runtime/view_stream.h"
+#include "schemes/hub_outputs.h"
 
 TClassMultiElementEx_1FD8A50::TClassMultiElementEx_1FD8A50(THIMultiElementEx* container, platform::Window* parent,
                                                            TScheme* owner)
     : TClassMultiBase(container, parent, owner) {
-  makeFace(2, 0);
+  makeFace(kFace);
 
   VideoFile = make<THITempFileStream>();
   VideoFile->FStream = ResourceViewStream("STREAM1");  // the embedded bytes themselves, not a copy
@@ -34,19 +35,14 @@ TClassMultiElementEx_1FD8A50::TClassMultiElementEx_1FD8A50(THIMultiElementEx* co
   ChosenFile = make<THIMemory>();
   ChosenFile->setInitial(IntData(1));
 
-  auto hub = [this](std::uint8_t outputs) {
-    THIHub* h = make<THIHub>();
-    h->setOutputs(outputs);
-    return h;
-  };
-  VideoStartHub = hub(2);
-  VideoChooseHub = hub(2);
-  ChooseStopHub = hub(2);
-  WrittenHub = hub(2);
-  RelaunchHub = hub(2);
-  PlayHub = hub(2);
-  VideoStopHub = hub(1);
-  ChosenHub = hub(2);
+  VideoStartHub = withOutputs(make<THIHub>(), 2);
+  VideoChooseHub = withOutputs(make<THIHub>(), 2);
+  ChooseStopHub = withOutputs(make<THIHub>(), 2);
+  WrittenHub = withOutputs(make<THIHub>(), 2);
+  RelaunchHub = withOutputs(make<THIHub>(), 2);
+  PlayHub = withOutputs(make<THIHub>(), 2);
+  VideoStopHub = withOutputs(make<THIHub>(), 1);
+  ChosenHub = withOutputs(make<THIHub>(), 2);
 
   auto wait = [this] {
     THITimer* t = make<THITimer>();

@@ -22,15 +22,20 @@
 // enters RelaunchHub (as its third input) as a start does. Without it a chosen file would play
 // only if a start happened to be pending. The next doStartVideo plays the built-in video again;
 // a cancelled dialog starts nothing.
-// Boundary:
-//   work 0 doStartVideo, work 1 doChooseVideo;
-//   event 0 onVideoStarted (about 2 s after a start or a choice);
-//   data 0 VideoParent (the handle of the window the video is shown in).
 class TClassMultiElementEx_1FD8A50 : public TClassMultiBase {
  public:
-  enum Work : std::uint16_t { kStartVideo = 0, kChooseVideo = 1 };
-  enum Event : std::uint16_t { kVideoStarted = 0 };
-  enum Data : std::uint16_t { kVideoParent = 0 };
+  // The boundary, by point.
+  enum Work : std::uint16_t { kStartVideo, kChooseVideo, kWorkCount };
+  enum Event : std::uint16_t {
+    kVideoStarted,  // onVideoStarted: about 2 s after a start or a choice
+    kEventCount
+  };
+  enum Var : std::uint16_t { kVarCount };
+  enum Data : std::uint16_t {
+    kVideoParent,  // the handle of the window the video is shown in
+    kDataCount
+  };
+  static constexpr TFaceCounts kFace{kWorkCount, kEventCount, kVarCount, kDataCount};
 
   TClassMultiElementEx_1FD8A50(THIMultiElementEx* container, platform::Window* parent, TScheme* owner);
 

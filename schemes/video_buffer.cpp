@@ -1,11 +1,6 @@
 #include "schemes/video_buffer.h"
 
-namespace {
-THIHub* makeHub(THIHub* hub) {
-  hub->setOutputs(2);
-  return hub;
-}
-}  // namespace
+#include "schemes/hub_outputs.h"
 
 TClassChildFormEx_36C5F90::TClassChildFormEx_36C5F90(THIMultiElementEx* container, platform::Window* parent,
                                                      TScheme* owner)
@@ -25,16 +20,16 @@ TClassChildFormEx_36C5F90::TClassChildFormEx_36C5F90(THIMultiElementEx* containe
   BufferForm->Transparency = 0;
   BufferForm->setup();
 
-  makeFace(kWorkCount, kVarCount);
+  makeFace(kFace);
 
   ShowSwitch = make<THISwitch>();
   ShowSwitch->FOnValue = IntData(1);
   ShowSwitch->FOffValue = IntData(0);
   ShowSwitch->setInitiallyOff(1);
 
-  ShowHub = makeHub(make<THIHub>());
-  HideHub = makeHub(make<THIHub>());
-  EdgeHub = makeHub(make<THIHub>());
+  ShowHub = withOutputs(make<THIHub>(), 2);
+  HideHub = withOutputs(make<THIHub>(), 2);
+  EdgeHub = withOutputs(make<THIHub>(), 2);
 
   ScanTimer = make<THITimer>();
   ScanTimer->setInterval(100);
@@ -55,7 +50,7 @@ TClassChildFormEx_36C5F90::TClassChildFormEx_36C5F90(THIMultiElementEx* containe
   EdgePoint->FY = 0;
 
   EdgeTest = make<THIIf_else>();
-  EdgeTest->Relation = 5;  // not equal
+  EdgeTest->Relation = THIIf_else::kNotEqual;
 
   WhiteColor = make<THIMemory>();
   WhiteColor->setInitial(IntData(0x00FFFFFF));
@@ -63,11 +58,11 @@ TClassChildFormEx_36C5F90::TClassChildFormEx_36C5F90(THIMultiElementEx* containe
   TopRow->setInitial(EmptyData());
 
   DoubleTop = make<THIMath>();
-  DoubleTop->Operation = 2;  // multiply
+  DoubleTop->Operation = THIMath::kMultiply;
   DoubleTop->SecondDefault = 2.0;
   DoubleTop->RealResult = 0;
   CropHeight = make<THIMath>();
-  CropHeight->Operation = 1;  // subtract
+  CropHeight->Operation = THIMath::kSubtract;
   CropHeight->FirstDefault = 0.0;
   CropHeight->SecondDefault = 0.0;
   CropHeight->RealResult = 0;
@@ -138,5 +133,4 @@ TClassChildFormEx_36C5F90::TClassChildFormEx_36C5F90(THIMultiElementEx* containe
   BufferForm->clearAttachments();
 
   BufferForm->finishWindow();
-  Window = BufferForm;
 }

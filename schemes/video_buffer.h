@@ -29,8 +29,10 @@ class TClassChildFormEx_36C5F90 : public TClassMultiBase {
 
   // The boundary, by point.
   enum Work : std::uint16_t { kStartCopying, kStopCopying, kSetOpacity, kWorkCount };
+  enum Event : std::uint16_t { kEventCount };
   enum Var : std::uint16_t { kBufferWindow, kVarCount };
   enum Data : std::uint16_t { kPreviewWindow, kPreviewWidth, kPreviewHeight, kDataCount };
+  static constexpr TFaceCounts kFace{kWorkCount, kEventCount, kVarCount, kDataCount};
 
   THIMainForm* BufferForm = nullptr;
   THISwitch* ShowSwitch = nullptr;

@@ -7,6 +7,9 @@
 // value on to onYes or onNo.
 class THIIf_else : public TElement {
  public:
+  // The values of Relation, as ValuesCompare numbers them.
+  enum : std::uint8_t { kEqual = 0, kLess = 1, kGreater = 2, kLessOrEqual = 3, kGreaterOrEqual = 4, kNotEqual = 5 };
+
   // Keeps a copy of the incoming value, reads Left (fallback LeftDefault), then Right (fallback
   // RightDefault), compares and chains onYes or onNo with the kept copy. With both data points
   // unlinked and LeftDefault empty, the incoming value is the left side.

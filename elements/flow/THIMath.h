@@ -6,6 +6,9 @@
 // One arithmetic operation on two operands: 0 add, 1 subtract, 2 multiply, 3 divide.
 class THIMath : public TElement {
  public:
+  // The values of Operation.
+  enum : std::int32_t { kAdd = 0, kSubtract = 1, kMultiply = 2, kDivide = 3 };
+
   // ResetValue := Result := v; Error := 0.
   void setResetValue(double v);
 

@@ -1,7 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +32,7 @@ struct OpenFileRequest {
 };
 
 // Every message box and file dialog of the program goes through the one dialog service:
-// real Qt dialogs in the program, a scripted answerer in tests.
+// real Qt dialogs in the program; a test installs its own (setDialogService) to answer them.
 class DialogService {
  public:
   virtual ~DialogService() = default;
@@ -54,28 +52,6 @@ class QtDialogService : public DialogService {
  public:
   int messageBox(const MessageBoxRequest& request) override;
   std::optional<std::string> openFile(const OpenFileRequest& request) override;
-};
-
-// Answers from a queue the test fills, and keeps every request it was asked.
-// With an empty queue a message box answers 0, as a box that could not be shown, and a file
-// dialog is cancelled.
-class ScriptedDialogService : public DialogService {
- public:
-  void queueAnswer(int answer);
-  int messageBox(const MessageBoxRequest& request) override;
-  // The next file dialog chooses this path (nothing: it is cancelled).
-  void queueOpenFile(std::optional<std::string> path);
-  std::optional<std::string> openFile(const OpenFileRequest& request) override;
-
-  std::vector<MessageBoxRequest> messageBoxes() const;
-  std::vector<OpenFileRequest> openFileRequests() const;
-
- private:
-  mutable std::mutex mutex_;
-  std::deque<int> answers_;
-  std::vector<MessageBoxRequest> messageBoxes_;
-  std::deque<std::optional<std::string>> fileAnswers_;
-  std::vector<OpenFileRequest> openFileRequests_;
 };
 
 }  // namespace platform

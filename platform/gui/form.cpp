@@ -227,8 +227,6 @@ int Form::state() const {
   return 0;
 }
 
-bool Form::shownOnce() const { return shownOnce_; }
-
 void Form::setOpacity(int opacity) {
   const bool wasInView = inView();
   opacity_ = std::clamp(opacity, 0, 255);

@@ -65,7 +65,6 @@ class Form : public SurfaceWindow {
   void setInitialState(int state);
   // The state the form is in now (0, 1, 2).
   int state() const;
-  bool shownOnce() const;
 
   // Opacity 0..255 (values outside are clamped).
   void setOpacity(int opacity);

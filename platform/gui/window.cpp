@@ -245,12 +245,6 @@ void Window::setSunkenEdge(bool) {}
 void Window::setOnDoubleClick(std::function<void(int)> handler) { d_->onDoubleClick = std::move(handler); }
 void Window::setOnClick(std::function<void()> handler) { d_->onClick = std::move(handler); }
 
-std::uintptr_t Window::nativeId() {
-  QWidget* w = d_->qt();
-  if (!w) return 0;
-  return static_cast<std::uintptr_t>(w->isWindow() ? w->winId() : w->effectiveWinId());
-}
-
 Bitmap* Window::surface() { return nullptr; }
 
 void Window::repaint() { update(); }

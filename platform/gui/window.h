@@ -88,9 +88,6 @@ class Window {
   // A click (a press and release of the left button; buttons and check boxes: their activation).
   void setOnClick(std::function<void()> handler);
 
-  // The id of the native window (created on demand); 0 when there is none.
-  std::uintptr_t nativeId();
-
   // The client surface; nullptr for windows without one (the Qt controls).
   virtual Bitmap* surface();
   // Runs the window's own painting into its surface, if it has one, and shows the window anew.

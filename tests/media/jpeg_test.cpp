@@ -17,6 +17,7 @@
 #include "platform/gfx/jpeg.h"
 #include "resources/embedded.h"
 #include "runtime/runtime.h"
+#include "runtime/view_stream.h"
 #include "tests/media/jpeg_fixtures.h"
 #include "tests/media/tag_fixtures.h"
 #include "tests/support/probes.h"
@@ -43,8 +44,7 @@ class JpegTest : public probes::GateTest {
   }
 
   void loadBuiltIn() {
-    const std::unique_ptr<platform::MemoryStream> s = LoadResourceStream("STREAM2");
-    jpeg.loadFromStream(*s);
+    jpeg.loadFromStream(*ResourceViewStream("STREAM2"));  // as the control window loads it
   }
   void loadFile(const std::string& path) { probes::send<&THIJpeg::doLoadFile>(jpeg, TextData(path)); }
   // Sends the picture; the one that came, or nullptr when nothing came.

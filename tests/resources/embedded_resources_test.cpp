@@ -1,5 +1,5 @@
 // The table of embedded files: every name the program asks for, with the bytes of the committed
-// media, reached through LoadResourceStream and the icon reader as the program reaches them.
+// media, reached through ResourceViewStream and the icon reader as the program reaches them.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,7 +19,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/stream.h"
 #include "resources/embedded.h"
-#include "runtime/resource_stream.h"
+#include "runtime/view_stream.h"
 #include "tests/support/scoped_resources.h"
 
 namespace {
@@ -75,17 +76,23 @@ TEST_F(EmbeddedResources, BytesLieInsideTheProgramImage) {
   }
 }
 
-TEST_F(EmbeddedResources, LoadResourceStreamGivesANewStreamOfTheBytesAtPositionZero) {
+TEST_F(EmbeddedResources, ResourceViewStreamGivesANewStreamOverTheBytesAtPositionZero) {
   for (const char* name : {"STREAM0", "STREAM1", "STREAM2"}) {
     const auto bytes = platform::findResource(name, platform::kResourceData);
     ASSERT_FALSE(bytes.empty()) << name;
-    const auto stream = LoadResourceStream(name);
+    const auto stream = ResourceViewStream(name);
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->position(), 0);
     ASSERT_EQ(stream->size(), static_cast<std::int64_t>(bytes.size()));
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), stream->bytes().begin())) << name;
+    EXPECT_EQ(stream->bytes().data(), bytes.data()) << name << ": the embedded bytes themselves, not a copy";
+    std::vector<char> whole(bytes.size());
+    ASSERT_EQ(stream->read(whole.data(), whole.size()), bytes.size()) << name;
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), whole.begin(), whole.end(),
+                           [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
+        << name;
+    stream->seek(0);
     // Each call makes its own stream: reading one leaves another at 0.
-    const auto second = LoadResourceStream(name);
+    const auto second = ResourceViewStream(name);
     char head[4];
     stream->read(head, sizeof head);
     EXPECT_EQ(second->position(), 0);
@@ -94,7 +101,7 @@ TEST_F(EmbeddedResources, LoadResourceStreamGivesANewStreamOfTheBytesAtPositionZ
 
 TEST_F(EmbeddedResources, UnknownNamesAndOtherTypesGiveEmptyStreams) {
   for (const char* name : {"STREAM3", "", "stream0", "BITMAP0", "ASMA"}) {
-    const auto stream = LoadResourceStream(name);
+    const auto stream = ResourceViewStream(name);
     ASSERT_NE(stream, nullptr) << name;
     EXPECT_EQ(stream->size(), 0) << name;
     EXPECT_EQ(stream->position(), 0) << name;

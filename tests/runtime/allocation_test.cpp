@@ -17,8 +17,10 @@ using counting_new::Counting;
 // from an inner source, data 0 is read from outside through the face.
 class TClassCountingInstance : public TClassMultiBase {
  public:
+  static constexpr TFaceCounts kFace{1, 1, 1, 1};
+
   TClassCountingInstance(THIMultiElementEx* c, platform::Window* p, TScheme* o) : TClassMultiBase(c, p, o) {
-    makeFace(1, 1);
+    makeFace(kFace);
     Inc = make<probes::Increment>();
     Src = make<probes::Source>(IntData(40));
     Reads = make<probes::TwoReads>();
@@ -36,7 +38,7 @@ class TClassCountingTop : public TScheme {
  public:
   TClassCountingTop() {
     Out = make<probes::Increment>();
-    Box = make<THIMultiElementEx>(nullptr, this, 0, 1, 1);
+    Box = make<THIMultiElementEx>(nullptr, this, 0, TClassCountingInstance::kFace);
     Outer = make<probes::Source>(IntData(2));
     Box->onEvent[0] = to<&probes::Increment::doIn>(Out);
     Box->Data[0] = to<&probes::Source::Value>(Outer);

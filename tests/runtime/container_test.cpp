@@ -2,6 +2,7 @@
 // container element; its instance class builds a sub-scheme behind an inner face.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,10 @@ class Logged : public TElement {
 // The innermost instance: work 0 → Tail → event 0; var 0 ← Answer; data 0 read by Reader.
 class TClassMultiElementEx_Inner : public TClassMultiBase {
  public:
+  static constexpr TFaceCounts kFace{1, 1, 1, 1};
+
   TClassMultiElementEx_Inner(THIMultiElementEx* c, platform::Window* p, TScheme* o) : TClassMultiBase(c, p, o) {
-    makeFace(1, 1);
+    makeFace(kFace);
     Tail = make<Logged>("inner.Tail");
     Answer = make<probes::Source>(IntData(77));
     Reader = make<probes::TwoReads>();
@@ -50,10 +53,12 @@ class TClassMultiElementEx_Inner : public TClassMultiBase {
 // Inner event 0 → event 0; work 2 is left unconnected; var 1 is unconnected inside.
 class TClassMultiElementEx_Middle : public TClassMultiBase {
  public:
+  static constexpr TFaceCounts kFace{3, 1, 2, 1};
+
   TClassMultiElementEx_Middle(THIMultiElementEx* c, platform::Window* p, TScheme* o) : TClassMultiBase(c, p, o) {
-    makeFace(3, 2);
+    makeFace(kFace);
     Head = make<Logged>("middle.Head");
-    Inner = make<THIMultiElementEx>(ParentWindow, this, 0, 1, 1);
+    Inner = make<THIMultiElementEx>(ParentWindow, this, 0, TClassMultiElementEx_Inner::kFace);
     Last = make<Logged>("middle.Last");
     Face->Work[0] = to<&Logged::doIn>(Head);
     Head->onOut = to<&THIMultiElementEx::doCall>(Inner, 0);
@@ -71,7 +76,7 @@ class TClassTop : public TScheme {
  public:
   explicit TClassTop(bool linkData) {
     First = make<Logged>("top.First");
-    Box = make<THIMultiElementEx>(nullptr, this, 0, 1, 1);
+    Box = make<THIMultiElementEx>(nullptr, this, 0, TClassMultiElementEx_Middle::kFace);
     Sink = make<probes::Recorder>();
     Outside = make<probes::Source>(IntData(31));
     Box->onEvent[0] = to<&probes::Recorder::doRecord>(Sink);
@@ -154,6 +159,54 @@ TEST_F(Containers, BuildOrderAndReverseDestructionWithoutCalls) {
                                              "free top.First"}));
 }
 
+// A link to a point past those declared is a wiring fault: it ends the program at once, naming
+// the index, in every build, whichever side of the boundary it is made or used on.
+using ContainersDeathTest = Containers;
+
+TEST_F(ContainersDeathTest, APointPastTheDeclaredOnesEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TClassTop top(true);  // Middle: 3 work, 1 event, 2 var, 1 data points
+  THIEditMultiEx* face = top.Box->Current;
+  const struct {
+    const char* name;
+    std::function<void()> fault;
+    const char* message;
+  } rows[] = {
+      {"outer data link", [&] { top.Box->Data[1] = TEventLink{}; }, "point index 1 out of range"},
+      {"outer event link", [&] { top.Box->onEvent[1] = TEventLink{}; }, "point index 1 out of range"},
+      {"inner work link", [&] { face->Work[3] = TEventLink{}; }, "point index 3 out of range"},
+      {"inner var link", [&] { face->Vars[2] = TEventLink{}; }, "point index 2 out of range"},
+      {"call", [&] { FireEmpty(to<&THIMultiElementEx::doCall>(top.Box, 3)); }, "point index 3 out of range"},
+      {"read", [&] { TData v; ReadData(to<&THIMultiElementEx::Value>(top.Box, 2), v); }, "point index 2 out of range"},
+      {"fire from inside", [&] { FireEmpty(to<&THIEditMultiEx::doOut>(face, 1)); }, "point index 1 out of range"},
+      {"read from inside", [&] { TData v; ReadData(to<&THIEditMultiEx::Get>(face, 7), v); }, "point index 7 out of range"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_DEATH(r.fault(), r.message);
+  }
+  // The last point of each kind is there.
+  top.Box->Data[0] = TEventLink{};
+  face->Work[2] = TEventLink{};
+  FireEmpty(to<&THIMultiElementEx::doCall>(top.Box, 2));
+}
+
+// A container declared for one scheme and handed another scheme's factory.
+class TClassMismatchedTop : public TScheme {
+ public:
+  TClassMismatchedTop() {
+    Box = make<THIMultiElementEx>(nullptr, this, 0, TClassMultiElementEx_Inner::kFace);
+    Box->setFactory(MultiFactory<TClassMultiElementEx_Middle>);
+  }
+  THIMultiElementEx* Box;
+};
+
+TEST_F(ContainersDeathTest, AnInstanceOfAnotherSchemeEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(TClassMismatchedTop(),
+               "container declared with 1 work, 1 event, 1 var and 1 data points got an instance with 3, 1, 2 and 1");
+}
+
 // A form-like element that registers a start action, as window forms do.
 class Starter : public TElement {
  public:
@@ -168,8 +221,10 @@ class Starter : public TElement {
 
 class TClassStarterInstance : public TClassMultiBase {
  public:
+  static constexpr TFaceCounts kFace{};
+
   TClassStarterInstance(THIMultiElementEx* c, platform::Window* p, TScheme* o) : TClassMultiBase(c, p, o) {
-    makeFace(0, 0);
+    makeFace(kFace);
     make<Starter>("instance");
     g_log.push_back(IsStarted() ? "built started" : "built not started");
   }
@@ -179,7 +234,7 @@ class TClassStarterTop : public TScheme {
  public:
   TClassStarterTop() {
     make<Starter>("top");
-    Box = make<THIMultiElementEx>(nullptr, this, 0, 0, 0);
+    Box = make<THIMultiElementEx>(nullptr, this, 0, TClassStarterInstance::kFace);
     Box->setFactory(MultiFactory<TClassStarterInstance>);
   }
   THIMultiElementEx* Box;

@@ -37,22 +37,8 @@ using platform::Bitmap;
 using platform::Color;
 using test_support::kStateCeiling;
 
-enum Data {
-  kPictureX,
-  kPictureY,
-  kBlurStrength,
-  kGlowOn,
-  kNegativeOn,
-  kRandomFilters,
-  kFiltersOn,
-  kTagDelay,
-  kPicturesOn,
-  kPicturesHeight,
-  kPicturesWidth,
-  kPicturesStep,
-  kRotationOn,
-  kDataCount
-};
+using Data = Display::Data;
+using enum Display::Data;
 
 constexpr Color kFill = platform::MakeColor(1, 2, 3);
 
@@ -62,7 +48,7 @@ class DisplayScheme : public TScheme {
   DisplayScheme() {
     platform::installResources(resources::embeddedResources());
     Owner = std::make_unique<platform::Form>();
-    Box = make<THIMultiElementEx>(Owner.get(), this, 0, 0, kDataCount);
+    Box = make<THIMultiElementEx>(Owner.get(), this, 0, Display::kFace);
     // The control window's values at start, with the moving pictures off unless a test wants them.
     const std::array<TData, kDataCount> initial = {
         IntData(0),   IntData(0),     IntData(5),   IntData(0),   IntData(0),  IntData(0), IntData(0),
@@ -85,13 +71,13 @@ class DisplayScheme : public TScheme {
     set(kPictureX, x);
     set(kPictureY, y);
     TData v = BitmapData(const_cast<Bitmap*>(&picture));
-    FireEvent(to<&THIMultiElementEx::doCall>(Box, 0), v);
+    FireEvent(to<&THIMultiElementEx::doCall>(Box, Display::kShowPicture), v);
   }
   void startTags(const std::string& file) {
     TData v = TextData(file);
-    FireEvent(to<&THIMultiElementEx::doCall>(Box, 1), v);
+    FireEvent(to<&THIMultiElementEx::doCall>(Box, Display::kStartTags), v);
   }
-  std::int32_t var(std::uint16_t i) {
+  std::int32_t var(Display::Var i) {
     TData v;
     return ReadInteger(v, to<&THIMultiElementEx::Value>(Box, i), -1);
   }
@@ -196,8 +182,8 @@ TEST_F(DisplayWindowTest, TheFormIsBorderlessCaptionedMaximisedOverTheAvailableA
   // The Screen fills the client area; FormWidth and FormHeight give the form's size.
   EXPECT_EQ(s->inner().Screen->window()->width(), area.width());
   EXPECT_EQ(s->inner().Screen->window()->height(), area.height());
-  EXPECT_EQ(s->var(0), area.width());
-  EXPECT_EQ(s->var(1), area.height());
+  EXPECT_EQ(s->var(Display::kFormWidth), area.width());
+  EXPECT_EQ(s->var(Display::kFormHeight), area.height());
   EXPECT_TRUE(test_support::runLoopUntil([&] { return platform::activeWindow() == f.handle(); }, kStateCeiling));
   // The labels exist, hidden, at their tops.
   EXPECT_FALSE(s->inner().UpperTag->window()->isVisible());
@@ -335,8 +321,8 @@ TEST_F(DisplayWindowTest, DoubleClicksRestoreAndMaximise) {
   ASSERT_TRUE(test_support::runLoopUntil([&] { return restoredInTheMiddle(s->form()); }, kStateCeiling));
   test_support::runLoopFor(50ms);
   EXPECT_TRUE(restoredInTheMiddle(s->form()));
-  EXPECT_EQ(s->var(0), 300);
-  EXPECT_EQ(s->var(1), 300);
+  EXPECT_EQ(s->var(Display::kFormWidth), 300);
+  EXPECT_EQ(s->var(Display::kFormHeight), 300);
   EXPECT_EQ(s->surface().width(), 300);
   EXPECT_EQ(s->surface().pixel(20, 20), platform::MakeColor(0, 0, 0));
 

@@ -39,11 +39,11 @@ struct Reference {
 class FrameClockScheme : public TScheme {
  public:
   FrameClockScheme() {
-    Clock = make<THIMultiElementEx>(nullptr, this, 0, 1, 1);
+    Clock = make<THIMultiElementEx>(nullptr, this, 0, TClassMultiElementEx_36C3F40::kFace);
     Frames = make<Recorder>("frame");
     SoundSource = make<Source>(IntData(0));
-    Clock->onEvent[0] = probes::toRecorder(Frames);
-    Clock->Data[0] = to<&Source::Value>(SoundSource);
+    Clock->onEvent[TClassMultiElementEx_36C3F40::kFrame] = probes::toRecorder(Frames);
+    Clock->Data[TClassMultiElementEx_36C3F40::kSoundSource] = to<&Source::Value>(SoundSource);
     Clock->setFactory(MultiFactory<TClassMultiElementEx_36C3F40>);
   }
   TClassMultiElementEx_36C3F40& inner() const {
@@ -118,9 +118,9 @@ void sendKey(QEvent::Type type, Qt::Key key) {
 class HideKeyScheme : public TScheme {
  public:
   explicit HideKeyScheme(probes::Journal* journal) {
-    Hide = make<THIMultiElementEx>(nullptr, this, 0, 1, 0);
+    Hide = make<THIMultiElementEx>(nullptr, this, 0, TClassMultiElementEx_36C3D30::kFace);
     Opacity = make<Recorder>("opacity", journal);
-    Hide->onEvent[0] = probes::toRecorder(Opacity);
+    Hide->onEvent[TClassMultiElementEx_36C3D30::kOpacity] = probes::toRecorder(Opacity);
     Hide->setFactory(MultiFactory<TClassMultiElementEx_36C3D30>);
   }
   TClassMultiElementEx_36C3D30& inner() const {

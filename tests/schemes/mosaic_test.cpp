@@ -67,7 +67,7 @@ platform::Bitmap patterned(int width, int height) {
 class MosaicScheme : public TScheme {
  public:
   MosaicScheme() {
-    Mosaic = make<THIMultiElementEx>(nullptr, this, 0, 1, 7);
+    Mosaic = make<THIMultiElementEx>(nullptr, this, 0, TClassMultiElementEx_36C4200::kFace);
     Screen = make<Display>();
     AreaWidth = make<Source>(IntData(1366));
     AreaHeight = make<Source>(IntData(768));
@@ -76,11 +76,16 @@ class MosaicScheme : public TScheme {
     TileCount = make<Source>(IntData(20));
     Sampling = make<Source>(IntData(1));
     Placement = make<Source>(IntData(1));
-    Mosaic->onEvent[0] = to<&Display::doShowPicture>(Screen);
-    Screen->PictureX = to<&THIMultiElementEx::Value>(Mosaic, 0);
-    Screen->PictureY = to<&THIMultiElementEx::Value>(Mosaic, 1);
-    Source* data[] = {AreaWidth, AreaHeight, Divisions, Background, TileCount, Sampling, Placement};
-    for (std::uint16_t i = 0; i < 7; ++i) Mosaic->Data[i] = to<&Source::Value>(data[i]);
+    Mosaic->onEvent[TClassMultiElementEx_36C4200::kPicture] = to<&Display::doShowPicture>(Screen);
+    Screen->PictureX = to<&THIMultiElementEx::Value>(Mosaic, TClassMultiElementEx_36C4200::kTileX);
+    Screen->PictureY = to<&THIMultiElementEx::Value>(Mosaic, TClassMultiElementEx_36C4200::kTileY);
+    Mosaic->Data[TClassMultiElementEx_36C4200::kAreaWidth] = to<&Source::Value>(AreaWidth);
+    Mosaic->Data[TClassMultiElementEx_36C4200::kAreaHeight] = to<&Source::Value>(AreaHeight);
+    Mosaic->Data[TClassMultiElementEx_36C4200::kDivisions] = to<&Source::Value>(Divisions);
+    Mosaic->Data[TClassMultiElementEx_36C4200::kBackground] = to<&Source::Value>(Background);
+    Mosaic->Data[TClassMultiElementEx_36C4200::kTileCount] = to<&Source::Value>(TileCount);
+    Mosaic->Data[TClassMultiElementEx_36C4200::kRandomSampling] = to<&Source::Value>(Sampling);
+    Mosaic->Data[TClassMultiElementEx_36C4200::kRandomPlacement] = to<&Source::Value>(Placement);
     Mosaic->setFactory(MultiFactory<TClassMultiElementEx_36C4200>);
   }
 

@@ -26,7 +26,8 @@ using Pictures = TClassMultiElementEx_1FDB0D0;
 
 constexpr platform::Color kFill = platform::MakeColor(1, 2, 3);  // in neither picture
 
-enum Data { kOn, kWidth, kHeight, kStep, kTarget, kAreaW, kAreaH, kRotation, kDataCount };
+using Data = Pictures::Data;
+using enum Pictures::Data;
 
 class PicturesScheme : public TScheme {
  public:
@@ -37,9 +38,9 @@ class PicturesScheme : public TScheme {
     Target = std::make_unique<platform::Form>();
     Target->setBorderStyle(0);
     Target->setSize(areaWidth, areaHeight);
-    Box = make<THIMultiElementEx>(nullptr, this, 0, 1, kDataCount);
+    Box = make<THIMultiElementEx>(nullptr, this, 0, Pictures::kFace);
     Done = make<Recorder>("done");
-    Box->onEvent[0] = to<&Recorder::doRecord>(Done);
+    Box->onEvent[Pictures::kPicturesDone] = to<&Recorder::doRecord>(Done);
     const std::array<TData, kDataCount> initial = {IntData(1), IntData(200), IntData(200), IntData(10),
                                                    IntData(Target->handle()), IntData(areaWidth), IntData(areaHeight),
                                                    IntData(0)};
@@ -55,7 +56,7 @@ class PicturesScheme : public TScheme {
   void set(Data d, std::int32_t v) { In[d]->Answer = IntData(v); }
   void draw() {
     TData v;
-    FireEvent(to<&THIMultiElementEx::doCall>(Box, 0), v);
+    FireEvent(to<&THIMultiElementEx::doCall>(Box, Pictures::kDrawPictures), v);
   }
   platform::Bitmap& surface() { return *platform::windowSurface(Target->handle()); }
   void clearTarget() { platform::fillRect(surface(), {0, 0, surface().width(), surface().height()}, kFill); }
@@ -101,20 +102,20 @@ void lay(platform::Bitmap& target, const platform::Bitmap& picture, platform::Co
 
 TEST_F(MovingPicturesTest, SwitchedOffItOnlyReportsDone) {
   PicturesScheme s(800, 600);
-  s.set(kOn, 0);
+  s.set(kPicturesOn, 0);
   s.clearTarget();
   s.draw();
   EXPECT_EQ(s.Done->count(), 1u);
   EXPECT_EQ(s.positions(), (std::array<std::int32_t, 4>{0, 200, 200, 200}));
   for (int y = 0; y < 600; y += 7)
     for (int x = 0; x < 800; x += 7) ASSERT_EQ(s.surface().pixel(x, y), kFill);
-  s.set(kOn, 2);  // neither channel: nothing at all
+  s.set(kPicturesOn, 2);  // neither channel: nothing at all
   s.draw();
   EXPECT_EQ(s.Done->count(), 1u);
 }
 
 TEST_F(MovingPicturesTest, AZeroSideDrawsNothingAndFiresNothing) {
-  for (Data side : {kWidth, kHeight}) {
+  for (Data side : {kPictureWidth, kPictureHeight}) {
     PicturesScheme s(800, 600);
     s.set(side, 0);
     s.clearTarget();
@@ -150,7 +151,7 @@ TEST_F(MovingPicturesTest, StepsFollowTheRandomDrawsAndTheBounds) {
   // A narrow area so that every bound is met often; the height is below the second picture's
   // reach to show that its vertical bound is the width.
   PicturesScheme s(460, 420);
-  s.set(kStep, 10);
+  s.set(kPicturesStep, 10);
   Pictures& p = s.inner();
   int refusedFirst = 0, refusedSecond = 0, moved = 0;
   for (int call = 0; call < 600; ++call) {
@@ -228,7 +229,7 @@ TEST_F(MovingPicturesTest, RefusedMovesAreDrawnWhereThePictureWas) {
 
 TEST_F(MovingPicturesTest, WithRotationTheAnglesTurnSixDegreesAndRepeatEverySixtyCalls) {
   PicturesScheme s(1920, 1080);
-  s.set(kRotation, 1);
+  s.set(kRotationOn, 1);
   Pictures& p = s.inner();
   std::vector<std::int32_t> back, on;
   for (int call = 0; call < 120; ++call) {
@@ -246,7 +247,7 @@ TEST_F(MovingPicturesTest, WithRotationTheAnglesTurnSixDegreesAndRepeatEverySixt
   EXPECT_GT(p.First.Keying->FResult.width(), 200);
   EXPECT_EQ(s.Done->count(), 120u);
   // Switched off, the counters keep their counts.
-  s.set(kRotation, 0);
+  s.set(kRotationOn, 0);
   s.draw();
   EXPECT_EQ(p.TurnBackCounter->FCount, back.back());
   EXPECT_EQ(p.First.Keying->FResult.width(), 200);

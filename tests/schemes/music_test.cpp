@@ -96,13 +96,13 @@ std::vector<std::int16_t> stereoTone(double seconds) {
 class MusicScheme : public TScheme {
  public:
   MusicScheme() {
-    Music = make<THIMultiElementEx>(nullptr, this, 0, 1, 0);
+    Music = make<THIMultiElementEx>(nullptr, this, 0, TClassMultiElementEx_1FD8790::kFace);
     Tracks = make<Recorder>("track");
-    Music->onEvent[0] = probes::toRecorder(Tracks);
+    Music->onEvent[TClassMultiElementEx_1FD8790::kTrackFile] = probes::toRecorder(Tracks);
     Music->setFactory(MultiFactory<TClassMultiElementEx_1FD8790>);
     Inner = static_cast<TClassMultiElementEx_1FD8790*>(Music->Current->Instance);
   }
-  void call(std::uint16_t point) {
+  void call(TClassMultiElementEx_1FD8790::Work point) {
     TData v;
     FireEvent(to<&THIMultiElementEx::doCall>(Music, point), v);
   }
@@ -112,7 +112,7 @@ class MusicScheme : public TScheme {
   TClassMultiElementEx_1FD8790* Inner;
 };
 
-enum Point : std::uint16_t { kStop = 0, kRestartBuiltIn = 1, kClose = 2, kLoad = 3 };
+using enum TClassMultiElementEx_1FD8790::Work;
 
 class MusicTest : public probes::GateTest {
  protected:

@@ -43,14 +43,14 @@ std::vector<std::uint8_t> pcm(std::initializer_list<std::pair<std::int16_t, int>
 class DisturbanceScheme : public TScheme {
  public:
   DisturbanceScheme() {
-    Sound = make<THIMultiElementEx>(nullptr, this, 0, 2, 0);
+    Sound = make<THIMultiElementEx>(nullptr, this, 0, TClassMultiElementEx_1FD8630::kFace);
     CountText = make<Recorder>("text", &Order);
     Frames = make<Recorder>("frame", &Order);
     const auto onMain = [this](TData&, std::uint16_t) { OnMain = OnMain && platform::isMainThread(); };
     CountText->Action = onMain;
     Frames->Action = onMain;
-    Sound->onEvent[0] = probes::toRecorder(CountText);
-    Sound->onEvent[1] = probes::toRecorder(Frames);
+    Sound->onEvent[TClassMultiElementEx_1FD8630::kCountText] = probes::toRecorder(CountText);
+    Sound->onEvent[TClassMultiElementEx_1FD8630::kDisturbance] = probes::toRecorder(Frames);
     Sound->setFactory(MultiFactory<TClassMultiElementEx_1FD8630>);
     Inner = static_cast<TClassMultiElementEx_1FD8630*>(Sound->Current->Instance);
   }
@@ -140,7 +140,7 @@ TEST_F(SoundDisturbancesTest, QueuedEventsOfAGoneContainerAreDropped) {
   Recorder text;
   {
     DisturbanceScheme s;
-    s.Sound->onEvent[0] = probes::toRecorder(&text);
+    s.Sound->onEvent[TClassMultiElementEx_1FD8630::kCountText] = probes::toRecorder(&text);
     s.feed(pcm({{9000, 1}}));
     s.feed(pcm({{0, 100}}));
     // The worker ends after queueing; the loop does not run meanwhile, so the events wait.

@@ -32,6 +32,8 @@ using probes::Journal;
 using probes::Recorder;
 namespace audio = platform::audio;
 using test_support::kStateCeiling;
+using SoundScheme = TClassMultiElementEx_1FD8630;
+using MusicScheme = TClassMultiElementEx_1FD8790;
 
 class SoundStartScheme : public TScheme {
  public:
@@ -48,8 +50,8 @@ class SoundStartScheme : public TScheme {
     Counter = make<Recorder>("count", &Order);
     Frames = make<Recorder>("frame", &Order);
     Tracks = make<Recorder>("track", &Order);
-    Sound = make<THIMultiElementEx>(nullptr, this, 0, 2, 0);
-    Music = make<THIMultiElementEx>(nullptr, this, 0, 1, 0);
+    Sound = make<THIMultiElementEx>(nullptr, this, 0, SoundScheme::kFace);
+    Music = make<THIMultiElementEx>(nullptr, this, 0, MusicScheme::kFace);
 
     InitErrorMessage = errorBox("Error BASS initialization");
     VersionErrorMessage = errorBox("Incorrect version of BASS library ");
@@ -61,12 +63,12 @@ class SoundStartScheme : public TScheme {
     Version->onMatch = to<&THIBASS_RecordCenter::doInit>(RecordInit);
     Version->onMismatch = toBoxAnd(VersionErrorMessage, Mismatch);
     RecordInit->onError = toBoxAnd(RecordErrorMessage, RecordError);
-    RecordInit->onInit = to<&THIMultiElementEx::doCall>(Sound, 0);
-    Sound->onEvent[0] = probes::toRecorder(Counter);
-    Sound->onEvent[1] = probes::toRecorder(Frames);
-    Music->onEvent[0] = probes::toRecorder(Tracks);
-    Sound->setFactory(MultiFactory<TClassMultiElementEx_1FD8630>);
-    Music->setFactory(MultiFactory<TClassMultiElementEx_1FD8790>);
+    RecordInit->onInit = to<&THIMultiElementEx::doCall>(Sound, SoundScheme::kListen);
+    Sound->onEvent[SoundScheme::kCountText] = probes::toRecorder(Counter);
+    Sound->onEvent[SoundScheme::kDisturbance] = probes::toRecorder(Frames);
+    Music->onEvent[MusicScheme::kTrackFile] = probes::toRecorder(Tracks);
+    Sound->setFactory(MultiFactory<SoundScheme>);
+    Music->setFactory(MultiFactory<MusicScheme>);
   }
   THIMessage* errorBox(const char* text) {
     THIMessage* box = make<THIMessage>();
@@ -101,6 +103,7 @@ class SoundStartTest : public probes::GateTest {
  protected:
   void SetUp() override {
     GateTest::SetUp();
+    test_support::resetDialogs();  // the boxes of earlier tests in this process are not this one's
     // Loud bursts on the recording input: were it opened, they would be counted.
     std::vector<std::int16_t> input;
     for (int burst = 0; burst < 5; ++burst) {

@@ -19,15 +19,15 @@ enum Event { kPicture = 0, kCamera = 1, kVideo = 2 };
 class DispatchScheme : public TScheme {
  public:
   DispatchScheme() {
-    Dispatch = make<THIMultiElementEx>(nullptr, this, 0, 3, 3);
+    Dispatch = make<THIMultiElementEx>(nullptr, this, 0, TClassMultiElementEx_1FD84D0::kFace);
     Picture = make<Source>(IntData(0), "picture", &Reads);
     Camera = make<Source>(IntData(0), "camera", &Reads);
     Video = make<Source>(IntData(0), "video", &Reads);
     Fired = make<Recorder>("fired");
-    Dispatch->Data[0] = to<&Source::Value>(Picture);
-    Dispatch->Data[1] = to<&Source::Value>(Camera);
-    Dispatch->Data[2] = to<&Source::Value>(Video);
-    for (std::uint16_t i = 0; i < 3; ++i) Dispatch->onEvent[i] = probes::toRecorder(Fired, i);
+    Dispatch->Data[TClassMultiElementEx_1FD84D0::kPictureSelected] = to<&Source::Value>(Picture);
+    Dispatch->Data[TClassMultiElementEx_1FD84D0::kCameraSelected] = to<&Source::Value>(Camera);
+    Dispatch->Data[TClassMultiElementEx_1FD84D0::kVideoSelected] = to<&Source::Value>(Video);
+    for (std::uint16_t i = 0; i < TClassMultiElementEx_1FD84D0::kEventCount; ++i) Dispatch->onEvent[i] = probes::toRecorder(Fired, i);
     Dispatch->setFactory(MultiFactory<TClassMultiElementEx_1FD84D0>);
   }
   void dispatch() { probes::send<&THIMultiElementEx::doCall>(*Dispatch, EmptyData()); }
@@ -81,7 +81,7 @@ TEST_F(SourceDispatchTest, FiresTheFirstSelectedSourceReadingOnlyUpToIt) {
 
 TEST_F(SourceDispatchTest, UnlinkedStatesFireNothing) {
   DispatchScheme s;
-  for (std::uint16_t i = 0; i < 3; ++i) s.Dispatch->Data[i] = TEventLink{};
+  for (std::uint16_t i = 0; i < TClassMultiElementEx_1FD84D0::kDataCount; ++i) s.Dispatch->Data[i] = TEventLink{};
   s.dispatch();
   EXPECT_EQ(s.Fired->count(), 0u);
 }

@@ -18,12 +18,19 @@ namespace {
 using probes::Recorder;
 using States = std::vector<std::int32_t>;  // picture, camera, video
 
-enum Button { kPicture = 0, kCamera = 1, kVideo = 2 };
+using PanelScheme = TClassChildPanelEx_36C5A10;
+using DispatchScheme = TClassMultiElementEx_1FD84D0;
+// A button by the number its event and var point share.
+enum Button : std::uint16_t {
+  kPicture = PanelScheme::kPictureChosen,
+  kCamera = PanelScheme::kCameraChosen,
+  kVideo = PanelScheme::kVideoChosen
+};
 
 // The three var points read through the container, as the parent reads them.
 States readStates(THIMultiElementEx& panel) {
   States s;
-  for (std::uint16_t i = 0; i < 3; ++i) {
+  for (std::uint16_t i = 0; i < PanelScheme::kVarCount; ++i) {
     TData d;
     panel.Value(d, i);
     EXPECT_EQ(d.Kind, kInteger) << "var " << i;
@@ -35,11 +42,11 @@ States readStates(THIMultiElementEx& panel) {
 class SelectorScheme : public TScheme {
  public:
   explicit SelectorScheme(platform::Window* host) {
-    Panel = make<THIMultiElementEx>(host, this, 0, 3, 0);
+    Panel = make<THIMultiElementEx>(host, this, 0, PanelScheme::kFace);
     Chosen = make<Recorder>("chosen");
     // Each event with the states read while it fires, as the dispatch reads them.
     Chosen->Action = [this](TData&, std::uint16_t) { StatesAtEvent.push_back(readStates(*Panel)); };
-    for (std::uint16_t i = 0; i < 3; ++i) Panel->onEvent[i] = probes::toRecorder(Chosen, i);
+    for (std::uint16_t i = 0; i < PanelScheme::kEventCount; ++i) Panel->onEvent[i] = probes::toRecorder(Chosen, i);
     Panel->setFactory(MultiFactory<TClassChildPanelEx_36C5A10>);
   }
   TClassChildPanelEx_36C5A10& inner() const {
@@ -73,7 +80,6 @@ TEST_F(SourceSelectorTest, StartsWithVideoSelectedAndNothingFired) {
 TEST_F(SourceSelectorTest, PanelAndButtonsSitAtTheirPlaces) {
   SelectorScheme s(&host);
   const TClassChildPanelEx_36C5A10& in = s.inner();
-  ASSERT_EQ(in.Window, in.SourceFrame);
   platform::Window* panel = in.SourceFrame->window();
   EXPECT_EQ(panel->parent(), &host);
   EXPECT_TRUE(panel->isVisible());
@@ -160,11 +166,12 @@ TEST_F(SourceSelectorTest, ClickingTheSelectedButtonFiresAgainAndKeepsTheStates)
 class SourceScheme : public TScheme {
  public:
   explicit SourceScheme(platform::Window* host) {
-    Dispatch = make<THIMultiElementEx>(nullptr, this, 0, 3, 3);
-    Panel = make<THIMultiElementEx>(host, this, 0, 3, 0);
+    Dispatch = make<THIMultiElementEx>(nullptr, this, 0, DispatchScheme::kFace);
+    Panel = make<THIMultiElementEx>(host, this, 0, PanelScheme::kFace);
     Source = make<Recorder>("source");
-    for (std::uint16_t i = 0; i < 3; ++i) {
-      Panel->onEvent[i] = to<&THIMultiElementEx::doCall>(Dispatch, 0);
+    // As the control window links them: each button's number is its source's in the dispatch.
+    for (std::uint16_t i = 0; i < PanelScheme::kEventCount; ++i) {
+      Panel->onEvent[i] = to<&THIMultiElementEx::doCall>(Dispatch, DispatchScheme::kDispatch);
       Dispatch->Data[i] = to<&THIMultiElementEx::Value>(Panel, i);
       Dispatch->onEvent[i] = probes::toRecorder(Source, i);
     }

@@ -39,24 +39,24 @@ std::string shown(const std::string& text) { return text.substr(0, text.find('\0
 class DisplayScheme : public TScheme {
  public:
   explicit DisplayScheme(const std::string& delay) {
-    TagShow = make<THIMultiElementEx>(nullptr, this, 0, 3, 1);
+    TagShow = make<THIMultiElementEx>(nullptr, this, 0, TClassMultiElementEx_1FDA520::kFace);
     Slide = make<Recorder>("slide");
     Visible = make<Recorder>("visible");
     Texts = make<LabelTexts>();
     Delay = make<Source>(TextData(delay));
-    TagShow->onEvent[0] = to<&Recorder::doRecord>(Slide);
-    TagShow->onEvent[1] = to<&Recorder::doRecord>(Visible);
-    TagShow->onEvent[2] = to<&LabelTexts::doRead>(Texts);
-    TagShow->Data[0] = to<&Source::Value>(Delay);
-    Texts->UpperText = to<&THIMultiElementEx::Value>(TagShow, 0);
-    Texts->LowerText = to<&THIMultiElementEx::Value>(TagShow, 1);
+    TagShow->onEvent[TClassMultiElementEx_1FDA520::kSlide] = to<&Recorder::doRecord>(Slide);
+    TagShow->onEvent[TClassMultiElementEx_1FDA520::kVisible] = to<&Recorder::doRecord>(Visible);
+    TagShow->onEvent[TClassMultiElementEx_1FDA520::kTexts] = to<&LabelTexts::doRead>(Texts);
+    TagShow->Data[TClassMultiElementEx_1FDA520::kDelay] = to<&Source::Value>(Delay);
+    Texts->UpperText = to<&THIMultiElementEx::Value>(TagShow, TClassMultiElementEx_1FDA520::kUpperText);
+    Texts->LowerText = to<&THIMultiElementEx::Value>(TagShow, TClassMultiElementEx_1FDA520::kLowerText);
     TagShow->setFactory(MultiFactory<TClassMultiElementEx_1FDA520>);
   }
   void start(const std::string& file) { probes::send<&THIMultiElementEx::doCall>(*TagShow, TextData(file)); }
   void step(int times = 1) {
     for (int i = 0; i < times; ++i) {
       TData v;
-      FireEvent(to<&THIMultiElementEx::doCall>(TagShow, 1), v);
+      FireEvent(to<&THIMultiElementEx::doCall>(TagShow, TClassMultiElementEx_1FDA520::kStep), v);
     }
   }
   THIMultiElementEx* TagShow;

@@ -55,7 +55,7 @@ class BufferScheme : public TScheme {
     Preview->FHeight = kPreviewSize;
     Preview->Color = kPreviewFill;
     Preview->setup();
-    Box = make<THIMultiElementEx>(Owner.get(), this, 0, 0, Buffer::kDataCount);
+    Box = make<THIMultiElementEx>(Owner.get(), this, 0, Buffer::kFace);
     const std::array<TData, Buffer::kDataCount> values = {IntData(Preview->window()->handle()), IntData(kPreviewSize),
                                                           IntData(kPreviewSize)};
     for (std::size_t i = 0; i < values.size(); ++i) {

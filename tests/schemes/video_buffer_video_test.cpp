@@ -44,7 +44,7 @@ class BufferedVideo : public TScheme {
     Preview->FHeight = kPreviewSize;
     Preview->Color = platform::MakeColor(9, 99, 199);
     Preview->setup();
-    Box = make<THIMultiElementEx>(Owner.get(), this, 0, 0, Buffer::kDataCount);
+    Box = make<THIMultiElementEx>(Owner.get(), this, 0, Buffer::kFace);
     const std::array<TData, Buffer::kDataCount> values = {IntData(Preview->window()->handle()), IntData(kPreviewSize),
                                                           IntData(kPreviewSize)};
     for (std::size_t i = 0; i < values.size(); ++i) {

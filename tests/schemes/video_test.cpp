@@ -36,14 +36,14 @@ class VideoScheme : public TScheme {
  public:
   explicit VideoScheme(platform::Handle parent) {
     Parent = make<probes::Source>(IntData(parent));
-    Container = make<THIMultiElementEx>(nullptr, this, 0, 1, 1);
+    Container = make<THIMultiElementEx>(nullptr, this, 0, Video::kFace);
     Started = make<Recorder>("started");
     Container->onEvent[Video::kVideoStarted] = probes::toRecorder(Started);
     Container->Data[Video::kVideoParent] = to<&probes::Source::Value>(Parent);
     Container->setFactory(MultiFactory<Video>);
     Inner = static_cast<Video*>(Container->Current->Instance);
   }
-  void call(std::uint16_t point) {
+  void call(Video::Work point) {
     TData v;
     FireEvent(to<&THIMultiElementEx::doCall>(Container, point), v);
   }

@@ -20,7 +20,11 @@
 
 namespace frame_path {
 
-// The mosaic's settings (its data points 2, 4, 5, 6) and the display window's (data points 2 to 12).
+using MosaicScheme = TClassMultiElementEx_36C4200;
+using DisplayScheme = TClassChildFormEx_1FD9970;
+
+// The settings the control window gives the mosaic and the display window, each one of their data
+// points (FramePath links them by name).
 enum Point : int {
   kDivisions,
   kTileCount,
@@ -55,28 +59,37 @@ class FramePath : public TScheme {
   FramePath() {
     platform::installResources(resources::embeddedResources());
     Owner = std::make_unique<platform::Form>();
-    Mosaic = make<THIMultiElementEx>(nullptr, this, 0, 1, 7);
-    Display = make<THIMultiElementEx>(Owner.get(), this, 0, 0, 13);
+    Mosaic = make<THIMultiElementEx>(nullptr, this, 0, MosaicScheme::kFace);
+    Display = make<THIMultiElementEx>(Owner.get(), this, 0, DisplayScheme::kFace);
     Frame = make<Setting>();
     Frame->Answer = BitmapData(&Background);
     for (int i = 0; i < kPointCount; ++i) {
       Settings[static_cast<std::size_t>(i)] = make<Setting>();
       set(static_cast<Point>(i), kDefaults[static_cast<std::size_t>(i)]);
     }
-    Mosaic->Data[0] = to<&THIMultiElementEx::Value>(Display, 0);  // AreaWidth: FormWidth
-    Mosaic->Data[1] = to<&THIMultiElementEx::Value>(Display, 1);  // AreaHeight: FormHeight
-    Mosaic->Data[2] = link(kDivisions);
-    Mosaic->Data[3] = to<&Setting::Value>(Frame);
-    Mosaic->Data[4] = link(kTileCount);
-    Mosaic->Data[5] = link(kRandomSampling);
-    Mosaic->Data[6] = link(kRandomPlacement);
-    Mosaic->onEvent[0] = to<&THIMultiElementEx::doCall>(Display, 0);
-    Display->Data[0] = to<&THIMultiElementEx::Value>(Mosaic, 0);  // PictureX: TileX
-    Display->Data[1] = to<&THIMultiElementEx::Value>(Mosaic, 1);  // PictureY: TileY
-    for (int i = kBlurStrength; i <= kRotationOn; ++i)
-      Display->Data[static_cast<std::size_t>(i - kBlurStrength + 2)] = link(static_cast<Point>(i));
-    Mosaic->setFactory(MultiFactory<TClassMultiElementEx_36C4200>);
-    Display->setFactory(MultiFactory<TClassChildFormEx_1FD9970>);
+    Mosaic->Data[MosaicScheme::kAreaWidth] = to<&THIMultiElementEx::Value>(Display, DisplayScheme::kFormWidth);
+    Mosaic->Data[MosaicScheme::kAreaHeight] = to<&THIMultiElementEx::Value>(Display, DisplayScheme::kFormHeight);
+    Mosaic->Data[MosaicScheme::kDivisions] = link(kDivisions);
+    Mosaic->Data[MosaicScheme::kBackground] = to<&Setting::Value>(Frame);
+    Mosaic->Data[MosaicScheme::kTileCount] = link(kTileCount);
+    Mosaic->Data[MosaicScheme::kRandomSampling] = link(kRandomSampling);
+    Mosaic->Data[MosaicScheme::kRandomPlacement] = link(kRandomPlacement);
+    Mosaic->onEvent[MosaicScheme::kPicture] = to<&THIMultiElementEx::doCall>(Display, DisplayScheme::kShowPicture);
+    Display->Data[DisplayScheme::kPictureX] = to<&THIMultiElementEx::Value>(Mosaic, MosaicScheme::kTileX);
+    Display->Data[DisplayScheme::kPictureY] = to<&THIMultiElementEx::Value>(Mosaic, MosaicScheme::kTileY);
+    Display->Data[DisplayScheme::kBlurStrength] = link(kBlurStrength);
+    Display->Data[DisplayScheme::kGlowOn] = link(kGlowOn);
+    Display->Data[DisplayScheme::kNegativeOn] = link(kNegativeOn);
+    Display->Data[DisplayScheme::kRandomFilters] = link(kRandomFilters);
+    Display->Data[DisplayScheme::kFiltersOn] = link(kFiltersOn);
+    Display->Data[DisplayScheme::kTagDelay] = link(kTagDelay);
+    Display->Data[DisplayScheme::kPicturesOn] = link(kPicturesOn);
+    Display->Data[DisplayScheme::kPicturesHeight] = link(kPicturesHeight);
+    Display->Data[DisplayScheme::kPicturesWidth] = link(kPicturesWidth);
+    Display->Data[DisplayScheme::kPicturesStep] = link(kPicturesStep);
+    Display->Data[DisplayScheme::kRotationOn] = link(kRotationOn);
+    Mosaic->setFactory(MultiFactory<MosaicScheme>);
+    Display->setFactory(MultiFactory<DisplayScheme>);
   }
 
   void set(Point p, std::int32_t value) { Settings[static_cast<std::size_t>(p)]->Answer = IntData(value); }
@@ -98,12 +111,12 @@ class FramePath : public TScheme {
   // One frame: the background goes to the mosaic's doFrame.
   void frame() {
     TData v = BitmapData(&Background);
-    FireEvent(to<&THIMultiElementEx::doCall>(Mosaic, 0), v);
+    FireEvent(to<&THIMultiElementEx::doCall>(Mosaic, MosaicScheme::kFrame), v);
   }
   // The track's file name goes to the display's doStartTags.
   void startTags(const std::string& file) {
     TData v = TextData(file);
-    FireEvent(to<&THIMultiElementEx::doCall>(Display, 1), v);
+    FireEvent(to<&THIMultiElementEx::doCall>(Display, DisplayScheme::kStartTags), v);
   }
 
   platform::Bitmap Background;

@@ -4,16 +4,17 @@
 #include <thread>
 
 #include "platform/core/loop.h"
+#include "platform/gui/dialogs.h"
 
 namespace test_support {
 namespace {
-std::unique_ptr<platform::ScriptedDialogService> g_dialogs = std::make_unique<platform::ScriptedDialogService>();
+std::unique_ptr<ScriptedDialogService> g_dialogs = std::make_unique<ScriptedDialogService>();
 }
 
-platform::ScriptedDialogService& scriptedDialogs() { return *g_dialogs; }
+ScriptedDialogService& scriptedDialogs() { return *g_dialogs; }
 
 void resetDialogs() {
-  g_dialogs = std::make_unique<platform::ScriptedDialogService>();
+  g_dialogs = std::make_unique<ScriptedDialogService>();
   platform::setDialogService(g_dialogs.get());
 }
 

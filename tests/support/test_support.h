@@ -2,13 +2,13 @@
 #include <chrono>
 #include <functional>
 
-#include "platform/gui/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/state_ceiling.h"
 
 namespace test_support {
 
 // The dialog service every test runs with; reset() gives a fresh one.
-platform::ScriptedDialogService& scriptedDialogs();
+ScriptedDialogService& scriptedDialogs();
 void resetDialogs();
 
 // Runs the main loop until pred holds or the time is up; returns pred's last answer.

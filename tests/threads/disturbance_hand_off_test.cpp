@@ -35,10 +35,10 @@ std::vector<std::uint8_t> pcm(std::int16_t s, int n) {
 class HandOffScheme : public TScheme {
  public:
   HandOffScheme() {
-    Sound = make<THIMultiElementEx>(nullptr, this, 0, 2, 0);
+    Sound = make<THIMultiElementEx>(nullptr, this, 0, TClassMultiElementEx_1FD8630::kFace);
     Events = make<Recorder>("events");
-    Sound->onEvent[0] = probes::toRecorder(Events, 0);
-    Sound->onEvent[1] = probes::toRecorder(Events, 1);
+    Sound->onEvent[TClassMultiElementEx_1FD8630::kCountText] = probes::toRecorder(Events, TClassMultiElementEx_1FD8630::kCountText);
+    Sound->onEvent[TClassMultiElementEx_1FD8630::kDisturbance] = probes::toRecorder(Events, TClassMultiElementEx_1FD8630::kDisturbance);
     Events->Action = [this](TData&, std::uint16_t) { OnMain = OnMain && platform::isMainThread(); };
     Sound->setFactory(MultiFactory<TClassMultiElementEx_1FD8630>);
     Inner = static_cast<TClassMultiElementEx_1FD8630*>(Sound->Current->Instance);
@@ -115,8 +115,8 @@ TEST_F(DisturbanceHandOffTest, TheContainerGoesWhileBlocksAndHandOffsAreUnderWay
     SCOPED_TRACE(round);
     Recorder events("outside");
     auto s = std::make_unique<HandOffScheme>();
-    s->Sound->onEvent[0] = probes::toRecorder(&events, 0);
-    s->Sound->onEvent[1] = probes::toRecorder(&events, 1);
+    s->Sound->onEvent[TClassMultiElementEx_1FD8630::kCountText] = probes::toRecorder(&events, TClassMultiElementEx_1FD8630::kCountText);
+    s->Sound->onEvent[TClassMultiElementEx_1FD8630::kDisturbance] = probes::toRecorder(&events, TClassMultiElementEx_1FD8630::kDisturbance);
     std::atomic<bool> done{false};
     std::thread recording([&] {
       BufferStream block;
