@@ -29,22 +29,35 @@ double processCpuSeconds() {
 // The fit of 880 x 700 into 400 x 400.
 platform::Rect band(platform::Size, platform::Size) { return platform::Rect{0, 41, 400, 318}; }
 
-void VideoDecodeRealtime(benchmark::State& state) {
-  const auto video = platform::findResource("STREAM1", platform::kResourceData);
-  const std::string path = platform::createTempFile("bench", "avi", video);
-  if (path.empty()) {
-    state.SkipWithError("the built-in video could not be written");
-    return;
+// The built-in video written to a temporary file, and the hidden 400 x 400 white window it plays
+// in, as the video buffer window.
+struct VideoStage {
+  VideoStage()
+      : path(platform::createTempFile("bench", "avi", platform::findResource("STREAM1", platform::kResourceData))) {
+    parent.setBorderStyle(0);
+    parent.setColor(0xFFFFFF);
+    parent.setBounds(0, 0, 400, 400);
   }
+  ~VideoStage() {
+    if (!path.empty()) platform::removeTempFile(path);
+  }
+  // False, with the benchmark skipped, when the video could not be written.
+  bool ready(benchmark::State& state) const {
+    if (path.empty()) state.SkipWithError("the built-in video could not be written");
+    return !path.empty();
+  }
+  const std::string path;
   platform::Form parent;
-  parent.setBorderStyle(0);
-  parent.setColor(0xFFFFFF);
-  parent.setBounds(0, 0, 400, 400);
+};
+
+void VideoDecodeRealtime(benchmark::State& state) {
+  VideoStage stage;
+  if (!stage.ready(state)) return;
   constexpr auto kPlayed = std::chrono::seconds(3);
   double cpu = 0, played = 0, wall = 0;
   for (auto _ : state) {
     platform::VideoPlayer player;
-    player.play(path, parent.handle());
+    player.play(stage.path, stage.parent.handle());
     player.place(band);
     // The clock starts with the first frame: measure whole seconds of video from there.
     platform::runLoopUntil([&] { return player.shownTimestamp() >= 0; }, std::chrono::seconds(10));
@@ -58,7 +71,6 @@ void VideoDecodeRealtime(benchmark::State& state) {
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - startWall).count();
     player.stop();
   }
-  platform::removeTempFile(path);
   state.counters["video_s"] = played;
   state.counters["cpu_s_per_video_s"] = played > 0 ? cpu / played : 0;
   state.counters["video_s_per_s"] = wall > 0 ? played / wall : 0;
@@ -67,22 +79,14 @@ BENCHMARK(VideoDecodeRealtime)->Unit(benchmark::kMillisecond)->Iterations(3)->Us
 
 void VideoStart(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  const auto video = platform::findResource("STREAM1", platform::kResourceData);
-  const std::string path = platform::createTempFile("bench", "avi", video);
-  if (path.empty()) {
-    state.SkipWithError("the built-in video could not be written");
-    return;
-  }
-  platform::Form parent;
-  parent.setBorderStyle(0);
-  parent.setColor(0xFFFFFF);
-  parent.setBounds(0, 0, 400, 400);
+  VideoStage stage;
+  if (!stage.ready(state)) return;
   constexpr auto kCeiling = std::chrono::seconds(60);
   double toWindow = 0, toFrame = 0;
   for (auto _ : state) {
     platform::VideoPlayer player;
     const Clock::time_point played = Clock::now();
-    player.play(path, parent.handle());
+    player.play(stage.path, stage.parent.handle());
     player.place(band);
     platform::runLoopUntil([&] { return player.videoWindow() != 0; }, kCeiling);
     toWindow += std::chrono::duration<double, std::milli>(Clock::now() - played).count();
@@ -90,7 +94,6 @@ void VideoStart(benchmark::State& state) {
     toFrame += std::chrono::duration<double, std::milli>(Clock::now() - played).count();
     player.stop();
   }
-  platform::removeTempFile(path);
   const auto runs = static_cast<double>(state.iterations());
   state.counters["ms_to_window"] = toWindow / runs;
   state.counters["ms_to_first_frame"] = toFrame / runs;
