@@ -400,10 +400,34 @@ class BadInputTest : public RunningProgram {
     } else if (loader == Loader::kMp3) {
       // The built-in video's sound would mix with the music: the AVI loader stops the video.
       click(screenX(470 + 50), screenY(330 + 12));
-      ASSERT_TRUE(eventually([&] { return look_->showing(pid_, "Open Dialog"); }, kStateCeiling)) << "no file dialog";
-      sh("xdotool key Escape");
-      ASSERT_TRUE(eventually([&] { return !look_->showing(pid_, "Open Dialog"); }, kStateCeiling));
+      const ::Window dialog = fileDialog();
+      ASSERT_NE(dialog, 0u) << "no file dialog";
+      // The Escape key goes to the dialog once it has the focus (a loaded machine may show the
+      // dialog well before the focus reaches it), and again while the dialog stays, as a person
+      // presses it again.
+      ASSERT_TRUE(eventually(
+          [&] {
+            if (!look_->showing(pid_, "Open Dialog")) return true;
+            sh("xdotool windowfocus --sync " + std::to_string(dialog) + " key Escape");
+            return eventually([&] { return !look_->showing(pid_, "Open Dialog"); }, 10s);
+          },
+          kStateCeiling))
+          << "the dialog stays";
     }
+  }
+
+  // The program's file dialog once it is there, or 0.
+  ::Window fileDialog() {
+    ::Window dialog = 0;
+    eventually(
+        [&] {
+          const auto all = look_->windows(pid_);
+          const auto it = all.find("Open Dialog");
+          dialog = it == all.end() ? 0 : it->second;
+          return dialog != 0;
+        },
+        kStateCeiling);
+    return dialog;
   }
 
   Seen runCase(Loader loader, const BadInput& c, Files& files) {
@@ -492,15 +516,7 @@ class BadInputTest : public RunningProgram {
     const int y = loader == Loader::kMp3 ? 520 : loader == Loader::kAvi ? 330 : 355;
     const int x = loader == Loader::kMp3 ? 570 : 470;
     click(screenX(x + 50), screenY(y + 12));
-    ::Window dialog = 0;
-    eventually(
-        [&] {
-          const auto all = look_->windows(pid_);
-          const auto it = all.find("Open Dialog");
-          dialog = it == all.end() ? 0 : it->second;
-          return dialog != 0;
-        },
-        kStateCeiling);
+    const ::Window dialog = fileDialog();
     EXPECT_NE(dialog, 0u) << "no file dialog";
     if (!dialog) return false;
     // A name of keyboard characters is typed (from a file: no shell quoting stands between the name
