@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QString>
 #include <cstdio>
 #include <utility>
