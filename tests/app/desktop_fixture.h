@@ -511,6 +511,13 @@ class SessionFixture : public xvfb::RunningProgram {
     return {};
   }
 
+  // The window the window manager has given the focus; 0 for none.
+  unsigned long activeWindow() {
+    const std::string out = sh("xprop -root _NET_ACTIVE_WINDOW");
+    const std::size_t at = out.find("# 0x");
+    return at == std::string::npos ? 0 : std::stoul(out.substr(at + 2), nullptr, 16);
+  }
+
   // Records the sink's monitor into the test's folder.
   void record() { ASSERT_TRUE(recording_.start(sound_, folder_.path() + "/monitor.raw")); }
 

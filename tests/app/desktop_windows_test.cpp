@@ -13,12 +13,6 @@ using test_support::kStateCeiling;
 
 class DesktopWindowsTest : public DesktopFixture {
  protected:
-  // The window the window manager has given the focus; 0 for none.
-  unsigned long activeWindow() {
-    const std::string out = sh("xprop -root _NET_ACTIVE_WINDOW");
-    const std::size_t at = out.find("# 0x");
-    return at == std::string::npos ? 0 : std::stoul(out.substr(at + 2), nullptr, 16);
-  }
   bool becomesActive(unsigned long window) {
     return eventually([&] { return activeWindow() == window; }, kStateCeiling);
   }

@@ -25,31 +25,45 @@ TEST_F(WaylandSessionTest, TheProgramRunsOnXWaylandAndItsControlWindowShowsAndCl
       << "the transparent control window shows";
 
   // The person clicks the picture, which gives it the keyboard (weston's window manager then names
-  // it the active X window), and holds the hide key until the control window shows. Again when the
-  // click came before the compositor had the window in place, as a person clicks again.
-  std::ostringstream id;
-  id << "# 0x" << std::hex << display_ << "\n";
-  const auto displayActive = [&] { return sh("xprop -root _NET_ACTIVE_WINDOW").find(id.str()) != std::string::npos; };
-  bool shown = false;
-  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-    input("mousemove " + std::to_string(kScreenWidth / 2) + " " + std::to_string(kScreenHeight / 2) + " click 1");
-    if (!eventually(displayActive, 10s)) continue;
-    input("keydown 1");
-    shown = eventually([&] { return !controlTransparent(); }, 5s, 50ms);
-    input("keyup 1");
-  }
-  ASSERT_TRUE(shown) << "the hide key did not show the control window";
-  // In front: the compositor's picture of the screen is largely the control window's face (where
-  // weston puts it is weston's choice; the X coordinates of a window on XWayland do not say).
+  // it the active X window), holds the hide key until the control window shows and lets it go.
+  // Then it comes in front: the compositor's picture of the screen is largely the control window's
+  // face (where weston puts it is weston's choice; the X coordinates of a window on XWayland do not
+  // say). Again when the click came before the compositor had the window in place, as a person
+  // clicks again, or when a release that reached the program late let its next look at the key
+  // hide the window again.
   const Geometry screen{0, 0, kScreenWidth, kScreenHeight, true};
+  std::ostringstream seen;  // what each attempt came to, for a failure
   long facePixels = 0;
-  EXPECT_TRUE(eventually(
-      [&] {
-        facePixels = screenshot().countIn(screen, 147, 183, 191);
-        return facePixels > 100000;
-      },
-      kStateCeiling, 500ms))
-      << "the control window is not in front: " << facePixels << " pixels of its face on the screen";
+  bool inFront = false;
+  for (int attempt = 0; attempt < 3 && !inFront; ++attempt) {
+    input("mousemove " + std::to_string(kScreenWidth / 2) + " " + std::to_string(kScreenHeight / 2) + " click 1");
+    if (!eventually([&] { return activeWindow() == display_; }, kStateCeiling)) {
+      seen << "\n  the click left the focus with 0x" << std::hex << activeWindow() << std::dec;
+      continue;
+    }
+    input("keydown 1");
+    const bool shown = eventually([&] { return !controlTransparent(); }, kStateCeiling, 50ms);
+    input("keyup 1");
+    if (!shown) {
+      seen << "\n  the control window stayed transparent while the key was down";
+      continue;
+    }
+    facePixels = 0;
+    eventually(
+        [&] {
+          if (controlTransparent()) return true;
+          facePixels = screenshot().countIn(screen, 147, 183, 191);
+          return facePixels > 100000;
+        },
+        kStateCeiling, 500ms);
+    if (controlTransparent())
+      seen << "\n  shown, then transparent again";
+    else if (facePixels <= 100000)
+      seen << "\n  shown but not in front: " << facePixels << " pixels of its face on the screen";
+    else
+      inFront = true;
+  }
+  ASSERT_TRUE(inFront) << "the hide key did not bring the control window in front:" << seen.str();
 
   sendDeleteWindow(control_);
   const std::optional<int> code = xvfb::waitExit(pid_, 60s);
