@@ -182,11 +182,22 @@ bool stretchWholePixels(Bitmap& dst, Rect to, const Bitmap& src, Rect from) {
   if (src.format() != PixelFormat::Bgra32 || dst.format() != PixelFormat::Bgra32) std::memcpy(&opaque, kOpaque, 4);
   const std::uint32_t* column = columns.data();
   const std::size_t count = columns.size();
+  // An enlarging stretch takes a source row for several destination rows in a row: those after
+  // the first are copies of it.
+  std::int64_t lastSource = -1;
+  const std::uint8_t* lastOut = nullptr;
   for (int n = 0; n < rowSpan.count; ++n) {
     const std::int64_t s = from.y + (std::int64_t{rowSpan.skip} + n) * from.height / to.height;
     if (s < 0 || s >= src.height()) continue;
-    const std::uint8_t* in = src.row(static_cast<int>(s));
     std::uint8_t* out = dst.row(to.y + rowSpan.skip + n) + static_cast<std::size_t>(to.x + colSpan.skip) * 4;
+    if (s == lastSource) {
+      std::memcpy(out, lastOut, count * 4);
+      lastOut = out;
+      continue;
+    }
+    lastSource = s;
+    lastOut = out;
+    const std::uint8_t* in = src.row(static_cast<int>(s));
     for (std::size_t i = 0; i < count; ++i) {
       std::uint32_t v;
       std::memcpy(&v, in + column[i], 4);

@@ -14,6 +14,7 @@ extern "C" {
 
 #include "platform/audio/internal/media_input.h"
 #include "platform/audio/internal/stereo_resampler.h"
+#include "platform/media/internal/packed_colour_table.h"
 #include "platform/media/internal/video_decoding.h"
 
 namespace platform {
@@ -102,6 +103,7 @@ class Decoding {
   double lastSeconds_ = -1;
 
   SwsContext* scaler_ = nullptr;
+  PackedColourTable colours_;  // for frames of a 16-bit layout
   Bitmap native_;     // the picture in the Device layout at its own size, before the stretch
   VideoFrame frame_;  // the frame being filled; the mailbox hands back a spare for the next
 };
@@ -225,11 +227,21 @@ double Decoding::timestampOf(const AVFrame& frame) {
 // per-pixel conversion; a window of another size then gets it stretched colour-on-colour (as GDI's
 // StretchBlt in that mode). Scaling inside libswscale, bilinear or even nearest, measured five to
 // twenty times dearer for the built-in video and would take a large share of a core by itself.
+// A 16-bit layout (the built-in video's) goes through a table of its colours instead, which
+// converts only the pixels the stretch keeps and gives the same bytes.
 void Decoding::deliver() {
   const std::uint64_t target = shared_.target.load();
   const int width = static_cast<int>(target >> 32), height = static_cast<int>(target & 0xFFFFFFFFu);
   const AVFrame& src = *picture_;
-  if (width > 0 && height > 0 && src.width > 0 && src.height > 0) {
+  const AVPixelFormat format = static_cast<AVPixelFormat>(src.format);
+  if (width > 0 && height > 0 && src.width > 0 && src.height > 0 && PackedColourTable::handles(format) &&
+      colours_.prepare(format)) {
+    if (frame_.picture.reshape(width, height, PixelFormat::Device)) {
+      colours_.stretch(src.data[0], src.linesize[0], src.width, src.height, frame_.picture);
+      frame_.timestamp = lastSeconds_;
+      if (shared_.latest.put(frame_)) reports_.frameReady();
+    }
+  } else if (width > 0 && height > 0 && src.width > 0 && src.height > 0) {
     const bool sameSize = width == src.width && height == src.height;
     Bitmap& converted = sameSize ? frame_.picture : native_;
     scaler_ = sws_getCachedContext(scaler_, src.width, src.height, static_cast<AVPixelFormat>(src.format), src.width,

@@ -1,0 +1,83 @@
+#include "platform/media/internal/packed_colour_table.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include <cstring>
+
+namespace platform {
+namespace {
+// The table is made from one 256 x 256 frame holding every 16-bit value once.
+constexpr int kSide = 256;
+}  // namespace
+
+bool PackedColourTable::handles(AVPixelFormat format) {
+  switch (format) {
+    case AV_PIX_FMT_RGB555LE:
+    case AV_PIX_FMT_BGR555LE:
+    case AV_PIX_FMT_RGB565LE:
+    case AV_PIX_FMT_BGR565LE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool PackedColourTable::prepare(AVPixelFormat format) {
+  if (format == format_) return true;
+  format_ = AV_PIX_FMT_NONE;
+  if (!handles(format)) return false;
+  SwsContext* scaler =
+      sws_getContext(kSide, kSide, format, kSide, kSide, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+  if (!scaler) return false;
+  std::vector<std::uint8_t> every(static_cast<std::size_t>(kSide) * kSide * 2);
+  for (std::size_t v = 0; v < every.size() / 2; ++v) {
+    every[2 * v] = static_cast<std::uint8_t>(v & 0xFF);
+    every[2 * v + 1] = static_cast<std::uint8_t>(v >> 8);
+  }
+  std::vector<std::uint32_t> converted(static_cast<std::size_t>(kSide) * kSide);
+  const std::uint8_t* in[4] = {every.data(), nullptr, nullptr, nullptr};
+  const int inStrides[4] = {kSide * 2, 0, 0, 0};
+  std::uint8_t* out[4] = {reinterpret_cast<std::uint8_t*>(converted.data()), nullptr, nullptr, nullptr};
+  const int outStrides[4] = {kSide * 4, 0, 0, 0};
+  const bool ok = sws_scale(scaler, in, inStrides, 0, kSide, out, outStrides) == kSide;
+  sws_freeContext(scaler);
+  if (!ok) return false;
+  // The Device layout's fourth byte is opaque, as a stretch stores it.
+  for (std::uint32_t& c : converted) reinterpret_cast<std::uint8_t*>(&c)[3] = 0xFF;
+  colours_ = std::move(converted);
+  format_ = format;
+  return true;
+}
+
+void PackedColourTable::stretch(const std::uint8_t* rows, int stride, int width, int height, Bitmap& dst) const {
+  if (format_ == AV_PIX_FMT_NONE || dst.empty() || width <= 0 || height <= 0) return;
+  const int w = dst.width(), h = dst.height();
+  // The source column of each destination column, as the colour-on-colour stretch takes it.
+  thread_local std::vector<int> columns;
+  columns.resize(static_cast<std::size_t>(w));
+  for (int x = 0; x < w; ++x) columns[static_cast<std::size_t>(x)] = static_cast<int>(std::int64_t{x} * width / w);
+  const std::uint32_t* colours = colours_.data();
+  int lastSource = -1;
+  const std::uint8_t* lastOut = nullptr;
+  for (int y = 0; y < h; ++y) {
+    const int s = static_cast<int>(std::int64_t{y} * height / h);
+    std::uint8_t* out = dst.row(y);
+    if (s == lastSource) {
+      std::memcpy(out, lastOut, static_cast<std::size_t>(w) * 4);
+      lastOut = out;
+      continue;
+    }
+    lastSource = s;
+    lastOut = out;
+    const std::uint8_t* in = rows + static_cast<std::ptrdiff_t>(s) * stride;
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* px = in + 2 * columns[static_cast<std::size_t>(x)];
+      const std::uint32_t c = colours[px[0] | (px[1] << 8)];
+      std::memcpy(out + 4 * x, &c, 4);
+    }
+  }
+}
+
+}  // namespace platform
