@@ -25,7 +25,8 @@ bool THIImg::takeTarget(TData& event) {
 }
 
 void THIImg::releaseTarget() {
-  if (drawn_ && SurfaceWindow != 0) platform::updateWindow(SurfaceWindow);
+  if (drawn_ && SurfaceWindow != 0)
+    platform::updateWindow(SurfaceWindow, platform::Rect{Bounds.x1, Bounds.y1, Bounds.width, Bounds.height});
   drawn_ = false;
   Surface = nullptr;
   SurfaceWindow = 0;

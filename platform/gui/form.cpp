@@ -238,6 +238,9 @@ void Form::setOpacity(int opacity) {
   // a one-pixel shape outside the window is empty but, unlike an empty region, still a mask.
   if (opacity_ == 0) w->setMask(QRegion(-1, -1, 1, 1));
   else w->clearMask();
+  // Nobody sees a form at opacity 0: Qt paints none of it (its surfaces are still drawn on and
+  // read back) until it comes into view, when it is painted whole.
+  w->setUpdatesEnabled(opacity_ > 0);
   applyFocusHint();
   if (!wasInView && inView()) {
     // Shown anew, as a window that opens: every window manager and compositor brings a window

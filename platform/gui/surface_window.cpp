@@ -57,13 +57,14 @@ void SurfaceWindow::paintOwn() {
   else paintBackground(surface_);
 }
 
-void showSurface(Window& window, QWidget* on) {
+// Only the parts asked for are copied: a frame changes a few tiles and pictures of the display.
+void showSurface(Window& window, QWidget* on, const QRegion& region) {
   Bitmap* surface = window.surface();
   if (!surface) return;
   const QImage view = imageView(*surface);
   if (view.isNull()) return;
   QPainter p(on);
-  p.drawImage(0, 0, view);
+  for (const QRect& r : region & view.rect()) p.drawImage(r.topLeft(), view, r);
   PaintLog::painted(window);
 }
 

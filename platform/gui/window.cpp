@@ -253,6 +253,19 @@ void Window::update() {
   if (QWidget* w = d_->qt()) w->update();
 }
 
+void Window::update(Rect area) {
+  QWidget* w = d_->qt();
+  if (!w) return;
+  // Clipped to the widget in wide arithmetic: a drawing may lie anywhere, even where its far
+  // corner does not fit in an int.
+  const std::int64_t left = std::max<std::int64_t>(area.x, 0), top = std::max<std::int64_t>(area.y, 0);
+  const std::int64_t right = std::min<std::int64_t>(std::int64_t{area.x} + area.width, w->width());
+  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{area.y} + area.height, w->height());
+  if (right <= left || bottom <= top) return;
+  w->update(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top));
+}
+
 // ---- Handle operations --------------------------------------------------------------------------
 
 Bitmap* windowSurface(Handle handle) {
@@ -262,6 +275,10 @@ Bitmap* windowSurface(Handle handle) {
 
 void updateWindow(Handle handle) {
   if (Window* w = findWindow(handle)) w->update();
+}
+
+void updateWindow(Handle handle, Rect area) {
+  if (Window* w = findWindow(handle)) w->update(area);
 }
 
 int windowClientWidth(Handle handle) {

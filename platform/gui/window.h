@@ -92,8 +92,9 @@ class Window {
   virtual Bitmap* surface();
   // Runs the window's own painting into its surface, if it has one, and shows the window anew.
   virtual void repaint();
-  // Shows what the surface holds now (after drawing on it).
+  // Shows what the surface holds now (after drawing on it): all of it, or one rectangle of it.
   void update();
+  void update(Rect area);
 
   struct Impl;
   Impl* impl() const { return d_.get(); }
@@ -160,8 +161,9 @@ Color windowPixel(Handle handle, int x, int y);
 // The surface to draw on for a handle; nullptr when the window has none (controls, the screen,
 // unknown handles).
 Bitmap* windowSurface(Handle handle);
-// Shows what was drawn on a window's surface.
+// Shows what was drawn on a window's surface: all of it, or the rectangle drawn on.
 void updateWindow(Handle handle);
+void updateWindow(Handle handle, Rect area);
 // The window's client size; 0 x 0 for an unknown handle.
 int windowClientWidth(Handle handle);
 int windowClientHeight(Handle handle);

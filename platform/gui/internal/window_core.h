@@ -4,6 +4,8 @@
 #include "platform/core/internal/only_platform.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QPalette>
 #include <QPointer>
 #include <QResizeEvent>
@@ -76,7 +78,7 @@ const std::vector<Form*>& allForms();
 Form* mainForm();
 
 // Shows a window's surface on a widget (the widget's paint event).
-void showSurface(Window& window, QWidget* on);
+void showSurface(Window& window, QWidget* on, const QRegion& region);
 
 // A widget that takes part in the window model: double clicks, clicks on kinds without a click
 // signal of their own, and the kind's reaction to a new size.
@@ -117,8 +119,8 @@ class SurfaceHooked : public Hooked<Base> {
   using Hooked<Base>::Hooked;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    if (this->impl) showSurface(*this->impl->self, this);
+  void paintEvent(QPaintEvent* event) override {
+    if (this->impl) showSurface(*this->impl->self, this, event->region());
   }
 };
 
