@@ -22,19 +22,7 @@ start_xvfb 1366x768
 start_program "$build" MIRELVAXTO_PAINT_LOG="$work/paints" TMPDIR="$work"
 sleep 4
 show_control_window
-# The typed settings: period 10 ms, and the filter boxes ticked.
-control_click 770 112
-xdotool key ctrl+a type 10
-if [ "$mode" = filters ]; then
-  control_click 618 235  # filters on/off
-  control_click 743 210  # glow
-  control_click 743 235  # negative
-fi
-# The control window hidden again, and the display full-screen.
-press_hide_key_until hidden
-read -r w h < <(xdotool getdisplaygeometry)
-xdotool mousemove $((w - 150)) $((h - 150)) sleep 0.2 click --repeat 2 --delay 80 1
-sleep 1
+apply_settings "$mode"
 echo "display: $(xwininfo -id "$DISPLAY_WINDOW" | awk '/Width/ { w = $2 } /Height/ { h = $2 } END { print w " x " h }'), mode: $mode"
 
 [ -n "${SPEED_SHOT:-}" ] && import -window root "$SPEED_SHOT"

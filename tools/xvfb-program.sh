@@ -12,6 +12,10 @@
 #                                window can be seen
 #   press_hide_key_until shown|hidden
 #   control_click X Y            clicks at a place of the control window's client area
+#   apply_settings defaults|filters
+#                                with the control window shown: types the frame period 10 ms and
+#                                ticks the filter boxes for "filters"; then hides the control
+#                                window and makes the display full-screen again
 #   stop_all                     ends the program and the server
 
 start_xvfb() {
@@ -82,6 +86,21 @@ show_control_window() {
 
 control_click() {
   xdotool mousemove $((CONTROL_X + $1)) $((CONTROL_Y + $2)) sleep 0.2 click 1
+}
+
+apply_settings() {
+  local w h
+  if [ "$1" = filters ]; then
+    control_click 770 112  # the frame period
+    xdotool key ctrl+a type 10
+    control_click 618 235  # filters on/off
+    control_click 743 210  # glow
+    control_click 743 235  # negative
+  fi
+  press_hide_key_until hidden
+  read -r w h < <(xdotool getdisplaygeometry)
+  xdotool mousemove $((w - 150)) $((h - 150)) sleep 0.2 click --repeat 2 --delay 80 1
+  sleep 1
 }
 
 stop_all() {
