@@ -58,13 +58,19 @@ void SurfaceWindow::paintOwn() {
 }
 
 // Only the parts asked for are copied: a frame changes a few tiles and pictures of the display.
+// Each is drawn clipped to itself: Qt copies a picture under a one-rectangle clip as a plain
+// block of rows, where under the whole region's clip it goes through its general (and threaded)
+// span path.
 void showSurface(Window& window, QWidget* on, const QRegion& region) {
   Bitmap* surface = window.surface();
   if (!surface) return;
   const QImage view = imageView(*surface);
   if (view.isNull()) return;
   QPainter p(on);
-  for (const QRect& r : region & view.rect()) p.drawImage(r.topLeft(), view, r);
+  for (const QRect& r : region & view.rect()) {
+    p.setClipRect(r);
+    p.drawImage(r.topLeft(), view, r);
+  }
   PaintLog::painted(window);
 }
 
