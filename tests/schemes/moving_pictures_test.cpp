@@ -2,11 +2,15 @@
 // as the display window drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "effects/alpha_shadow.h"
+#include "effects/rotate.h"
 #include "elements/flow/THIRandom.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/bitmap_resource.h"
@@ -251,6 +255,47 @@ TEST_F(MovingPicturesTest, WithRotationTheAnglesTurnSixDegreesAndRepeatEverySixt
   s.draw();
   EXPECT_EQ(p.TurnBackCounter->FCount, back.back());
   EXPECT_EQ(p.First.Keying->FResult.width(), 200);
+}
+
+// A long run, both pictures turning: after every step the target holds, byte for byte, what the
+// straightforward path gives: each picture stretched from its resource, turned by its counter's
+// angle with its key colour behind, keyed and laid with its alpha at its place, every step
+// computed from nothing.
+TEST_F(MovingPicturesTest, ALongTurningRunDrawsWhatTheStraightforwardPathDraws) {
+  constexpr int kAreaWidth = 700, kAreaHeight = 500, kSteps = 400;
+  PicturesScheme s(kAreaWidth, kAreaHeight);
+  s.set(kRotationOn, 1);
+  s.set(kPicturesStep, 15);
+  s.clearTarget();
+  Pictures& p = s.inner();
+  platform::Bitmap expected = s.surface();
+  const platform::Bitmap firstStretched = stretched("BITMAP0", 200, 200);
+  const platform::Bitmap secondStretched = stretched("BITMAP1", 200, 200);
+  const auto layTurned = [&](const platform::Bitmap& picture, std::int32_t angle, THIMemory* x, THIMemory* y) {
+    platform::Bitmap source = picture;
+    const platform::Color key = source.pixel(0, 0);
+    source.convert(platform::PixelFormat::Bgr24);
+    platform::Bitmap turned, keyed;
+    ASSERT_TRUE(effects::RotatePicture(source, angle, key, turned));
+    effects::ShadowSettings settings;
+    settings.Key = key;
+    settings.Opacity = 255;
+    ASSERT_TRUE(effects::AlphaShadowPicture(turned, settings, keyed));
+    platform::alphaBlend(expected, platform::Point{PicturesScheme::stored(x), PicturesScheme::stored(y)}, keyed, 255,
+                         platform::AlphaMode::PerPixel);
+  };
+  std::vector<std::int32_t> angles;
+  for (int step = 0; step < kSteps; ++step) {
+    s.draw();
+    ASSERT_NO_FATAL_FAILURE(layTurned(firstStretched, p.TurnBackCounter->FCount, p.First.X, p.First.Y));
+    ASSERT_NO_FATAL_FAILURE(layTurned(secondStretched, p.TurnOnCounter->FCount, p.Second.X, p.Second.Y));
+    angles.push_back(p.TurnOnCounter->FCount);
+    ASSERT_EQ(std::memcmp(s.surface().bits(), expected.bits(), expected.sizeInBytes()), 0) << "step " << step;
+  }
+  // The run went through every angle several times, and both pictures moved.
+  std::sort(angles.begin(), angles.end());
+  EXPECT_EQ(std::unique(angles.begin(), angles.end()) - angles.begin(), 60);
+  EXPECT_NE(s.positions(), (std::array<std::int32_t, 4>{0, 200, 200, 200}));
 }
 
 }  // namespace
