@@ -12,7 +12,14 @@ void THIImg_Rotate::doRotate(TData& value, std::uint16_t) {
   source->convert(platform::PixelFormat::Bgr24);
   const double angle = ReadReal(value, Angle, FAngle);
   const std::int32_t back = ReadInteger(value, BackColor, static_cast<std::int32_t>(FBackColor));
-  if (!effects::RotatePicture(*source, angle, platform::resolveColor(static_cast<std::uint32_t>(back)), FResult)) return;
+  const platform::Color backColour = platform::resolveColor(static_cast<std::uint32_t>(back));
+  if (source == &FResult) {
+    turns_.clear();  // its own result turned again: the source changes as it is turned
+    if (!effects::RotatePicture(*source, angle, backColour, FResult)) return;
+  } else if (!turns_.take(*source, angle, backColour, FResult)) {
+    if (!effects::RotatePicture(*source, angle, backColour, FResult)) return;
+    turns_.keep(angle, backColour, FResult);
+  }
   ChainValue(value, onResult, BitmapData(&FResult));
 }
 

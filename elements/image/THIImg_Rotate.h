@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "elements/image/TurnCache.h"
 #include "platform/gfx/bitmap.h"
 #include "runtime/runtime.h"
 
@@ -29,4 +30,7 @@ class THIImg_Rotate : public TElement {
 
   platform::Bitmap* Source = nullptr;  // the picture read at the last doRotate (not owned)
   platform::Bitmap FResult;            // the turned picture; it belongs to the element
+
+ private:
+  TurnCache turns_;  // earlier turns of the same source, swapped into FResult instead of made again
 };

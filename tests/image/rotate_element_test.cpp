@@ -114,4 +114,44 @@ TEST_F(RotateElement, TurningItsOwnResultAgain) {
   EXPECT_TRUE(SameBytes(reference::Rotate(once, 6, 0), rotate.FResult));
 }
 
+// The same picture turned through the same angles again and again, as the moving pictures turn:
+// every result has the reference's bytes, whatever happened in between: another picture, other
+// bytes in the same picture, another background, a result changed by its reader, more angles
+// than are kept, and a picture so large that few of its turns are kept.
+TEST_F(RotateElement, TurnsAgainOfTheSameBytesAreTheTurnsOfThoseBytes) {
+  THIImg_Rotate rotate;
+  Bitmap picture = RandomPicture(40, 30, 21);
+  Bitmap other = RandomPicture(40, 30, 22);
+  Bitmap large = RandomPicture(1200, 1100, 23);
+  Source pictureSource(BitmapData(&picture));
+  rotate.Bitmap = to<&Source::Value>(&pictureSource);
+  Recorder out;
+  rotate.onResult = toRecorder(&out);
+  const auto turn = [&](Bitmap& source, double angle, std::int32_t back) {
+    pictureSource.Answer = BitmapData(&source);
+    rotate.FAngle = angle;
+    rotate.FBackColor = static_cast<std::uint32_t>(back);
+    const Bitmap before = source;
+    send<&THIImg_Rotate::doRotate>(rotate, TData{});
+    return SameBytes(reference::Rotate(before, angle, static_cast<Color>(back)), rotate.FResult) &&
+           out.last().bitmap() == &rotate.FResult;
+  };
+  for (int round = 0; round < 3; ++round)
+    for (int angle = 0; angle < 360; angle += 6) ASSERT_TRUE(turn(picture, angle, 0x102030)) << round << " " << angle;
+  ASSERT_TRUE(turn(other, 6, 0x102030)) << "another picture";
+  ASSERT_TRUE(turn(picture, 6, 0x102030)) << "the first one again";
+  picture.setPixel(3, 4, 0x00ABCDEF);
+  ASSERT_TRUE(turn(picture, 12, 0x102030)) << "a pixel changed";
+  ASSERT_TRUE(turn(picture, 12, 0x405060)) << "another background";
+  ASSERT_TRUE(turn(picture, 18, 0x102030));
+  rotate.FResult.setPixel(0, 0, 0x00FFFFFF);  // a reader writes into the result
+  ASSERT_TRUE(turn(picture, 24, 0x102030));
+  ASSERT_TRUE(turn(picture, 18, 0x102030)) << "after the result was written into";
+  for (int round = 0; round < 2; ++round)
+    for (int angle = 1; angle < 200; angle += 2) ASSERT_TRUE(turn(picture, angle, 0x102030)) << "many angles " << angle;
+  for (int round = 0; round < 2; ++round)
+    for (int angle : {10, 20, 30}) ASSERT_TRUE(turn(large, angle, 0x102030)) << "large " << angle;
+  EXPECT_TRUE(turn(picture, 18, 0x102030));
+}
+
 }  // namespace
