@@ -8,7 +8,9 @@
 #include "platform/core/stream.h"
 
 // A read-only stream over bytes that somebody else keeps alive (the program's embedded media): no
-// copy is made. Writing takes nothing.
+// copy is made. Writing takes nothing. Embedded bytes read through are given back to the system
+// (they come back from the program's file when read again), so a 20 MB video written once to a
+// temporary file does not stay in the program's memory.
 class ViewStream final : public platform::Stream {
  public:
   explicit ViewStream(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
@@ -24,6 +26,7 @@ class ViewStream final : public platform::Stream {
  private:
   std::span<const std::uint8_t> bytes_;
   std::size_t pos_ = 0;
+  std::size_t released_ = 0;  // the bytes before it have been read through and given back
 };
 
 // A stream over the data resource of that name as the program carries it, at position 0; empty

@@ -9,6 +9,9 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -97,6 +100,52 @@ TEST_F(EmbeddedResources, ResourceViewStreamGivesANewStreamOverTheBytesAtPositio
     stream->read(head, sizeof head);
     EXPECT_EQ(second->position(), 0);
   }
+}
+
+// Resident kilobytes of the mapping that holds the address, from /proc/self/smaps.
+long residentKbAround(const void* address) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    unsigned long begin = 0, end = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &begin, &end) == 2 && line.find('-') < line.find(' ')) {
+      inside = at >= begin && at < end;
+    } else if (inside && line.rfind("Rss:", 0) == 0) {
+      return std::atol(line.c_str() + 4);
+    }
+  }
+  return -1;
+}
+
+// Read through once (as the video is, to write its temporary file), the embedded bytes leave the
+// program's memory and read again they are the same; bytes a stream views elsewhere stay put.
+TEST_F(EmbeddedResources, BytesReadThroughLeaveTheProgramsMemoryAndComeBackTheSame) {
+  const auto bytes = platform::findResource("STREAM1", platform::kResourceData);
+  ASSERT_GT(bytes.size(), 16u << 20);
+  const auto sum = [](std::span<const std::uint8_t> b) {
+    std::uint64_t s = 0;
+    for (std::size_t i = 0; i < b.size(); ++i) s = s * 31 + b[i];
+    return s;
+  };
+  const std::uint64_t whole = sum(bytes);  // every page in memory now
+  const long before = residentKbAround(bytes.data());
+  ASSERT_GT(before, 16 << 10);
+  ViewStream stream(bytes);
+  std::vector<std::uint8_t> chunk(64 * 1024);
+  while (stream.read(chunk.data(), chunk.size()) > 0) {
+  }
+  EXPECT_LT(residentKbAround(bytes.data()), before - (15 << 10)) << "the read pages stayed";
+  EXPECT_EQ(sum(bytes), whole);
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), committedFile("stream1.avi").begin()));
+
+  std::vector<std::uint8_t> own(1 << 20);
+  for (std::size_t i = 0; i < own.size(); ++i) own[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  const std::vector<std::uint8_t> copy = own;
+  ViewStream ownStream(own);
+  while (ownStream.read(chunk.data(), chunk.size()) > 0) {
+  }
+  EXPECT_EQ(own, copy);
 }
 
 TEST_F(EmbeddedResources, UnknownNamesAndOtherTypesGiveEmptyStreams) {
