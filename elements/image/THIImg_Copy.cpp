@@ -39,11 +39,21 @@ void THIImg_Copy::doCopyWindow(TData& value, std::uint16_t) {
   const int areaWidth = window == 0 ? platform::screenWidth() : platform::windowClientWidth(window);
   const int areaHeight = window == 0 ? platform::screenHeight() : platform::windowClientHeight(window);
   const bool inside = r.x >= 0 && r.y >= 0 && r.width <= areaWidth - r.x && r.height <= areaHeight - r.y;
+  WindowCopy& last = lastWindowCopy_;
+  const bool sameCopy = FResult.get() && last.window == window && last.rectangle == r &&
+                        FResult.get()->contentVersion() == last.written;
+  if (platform::windowUnchanged(window, last.stamp) && sameCopy) {
+    platform::Bitmap& result = *FResult.get();
+    if (!result.empty()) FireBitmap(onResult, &result);
+    return;
+  }
   (void)FResult.renew(r.width, r.height, nullptr, inside ? ResultPicture::Fill::None : ResultPicture::Fill::Black);
   platform::Bitmap& result = *FResult.get();
-  if (result.empty()) return;
-  platform::copyWindowRect(window, r.x, r.y, result.width(), result.height(), result, 0, 0);
-  FireBitmap(onResult, &result);
+  last.window = window;
+  last.rectangle = r;
+  if (!result.empty()) platform::copyWindowRect(window, r.x, r.y, result.width(), result.height(), result, 0, 0);
+  last.written = result.contentVersion();
+  if (!result.empty()) FireBitmap(onResult, &result);
 }
 
 void THIImg_Copy::Result(TData& dest, std::uint16_t) { FResult.read(dest); }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "elements/image/ResultPicture.h"
+#include "platform/gui/window.h"
 #include "runtime/runtime.h"
 
 // Cuts a rectangle out of a picture or out of a window as it shows on screen, into a new picture
@@ -37,6 +38,18 @@ class THIImg_Copy : public TElement {
  private:
   struct Rectangle {
     std::int32_t x, y, width, height;
+    bool operator==(const Rectangle&) const = default;
   };
   Rectangle readRectangle(TData& value);
+
+  // The last window copy: a copy of the same rectangle of a window whose parts are unchanged,
+  // into a result nobody changed since, gives the pixels the result holds (the video buffer is
+  // copied every 10 ms, its video changes every 20 ms).
+  struct WindowCopy {
+    platform::Handle window = 0;
+    Rectangle rectangle{};
+    std::uint64_t written = 0;  // the result's contents after the copy
+    platform::WindowStamp stamp;
+  };
+  WindowCopy lastWindowCopy_;
 };

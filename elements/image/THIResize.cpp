@@ -1,5 +1,6 @@
 #include "elements/image/THIResize.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -19,6 +20,12 @@ void THIResize::doResize(TData& value, std::uint16_t) {
   const std::int32_t width = ReadInteger(value, Width, FWidth);
   const std::uint64_t version = source->contentVersion();
   const bool again = sameAsKept(*source, version, width, height);
+  platform::Bitmap* current = FResult.get();
+  if (again && current && current != source && current->contentVersion() == written_ &&
+      current->width() == std::max(width, 0) && current->height() == std::max(height, 0) && !current->empty()) {
+    FireBitmap(onResult, current);
+    return;
+  }
   // The sizes are read before the last result goes, so a read that reaches Result meanwhile
   // still finds a valid picture. The stretch (or the copy of the kept one) writes every pixel.
   std::unique_ptr<platform::Bitmap> retired = FResult.renew(width, height, source, ResultPicture::Fill::None);
@@ -36,6 +43,7 @@ void THIResize::doResize(TData& value, std::uint16_t) {
       kept_ = Kept{source, version, width, height, Mode, false, std::move(kept_.stretched)};
     }
   }
+  written_ = result.contentVersion();
   retired.reset();
   FireBitmap(onResult, &result);
 }

@@ -44,4 +44,7 @@ class THIResize : public TElement {
   };
   bool sameAsKept(const platform::Bitmap& source, std::uint64_t version, int width, int height) const;
   Kept kept_;
+  // The result's contents right after it was last written; when the stretch would be the kept
+  // one again and nobody changed the result since, it is passed on as it is.
+  std::uint64_t written_ = 0;
 };

@@ -66,7 +66,43 @@ void composeScreen(Bitmap& dest, QPoint origin, const QRect& clip) {
   }
 }
 
+// Appends the parts of window w (at `origin` in the outer window) to `parts`: false when one of
+// them has no surface.
+bool stampParts(Window* w, QPoint origin, std::vector<std::uint64_t>& parts) {
+  const QWidget* widget = widgetOf(w);
+  if (!widget) return false;
+  const Bitmap* surface = w->surface();
+  if (!surface) return false;
+  parts.push_back(reinterpret_cast<std::uintptr_t>(w));
+  parts.push_back((static_cast<std::uint64_t>(static_cast<std::uint32_t>(origin.x())) << 32) |
+                  static_cast<std::uint32_t>(origin.y()));
+  parts.push_back((static_cast<std::uint64_t>(static_cast<std::uint32_t>(widget->width())) << 32) |
+                  static_cast<std::uint32_t>(widget->height()));
+  parts.push_back(surface->contentVersion());
+  for (Window* child : w->children()) {
+    const QWidget* childWidget = widgetOf(child);
+    if (!child->isVisible() || !childWidget) continue;
+    if (!stampParts(child, origin + childWidget->pos(), parts)) return false;
+  }
+  parts.push_back(0);  // the end of w's children
+  return true;
+}
+
 }  // namespace
+
+bool windowUnchanged(Handle handle, WindowStamp& stamp) {
+  assertMainThread();
+  Window* window = handle == 0 ? nullptr : findWindow(handle);
+  thread_local std::vector<std::uint64_t> now;
+  now.clear();
+  if (!window || !stampParts(window, QPoint(0, 0), now)) {
+    stamp.parts.clear();
+    return false;
+  }
+  if (now == stamp.parts) return true;
+  stamp.parts.assign(now.begin(), now.end());
+  return false;
+}
 
 bool copyWindowRect(Handle handle, int x, int y, int w, int h, Bitmap& dest, int dx, int dy) {
   assertMainThread();

@@ -158,6 +158,17 @@ bool copyWindowRect(Handle handle, int x, int y, int w, int h, Bitmap& dest, int
 // One pixel of a window's client area, composed the same way; kInvalidColor outside it or for an
 // unknown handle.
 Color windowPixel(Handle handle, int x, int y);
+
+// What a read-back of a window depends on: the window and its visible children, each with its
+// place, size and surface contents. A reader that copies the same window again compares the stamp
+// it kept with the window as it is now: unchanged, the copy would give the same pixels.
+struct WindowStamp {
+  std::vector<std::uint64_t> parts;  // empty: nothing known (no copy yet, or a part without a surface)
+};
+// Brings `stamp` up to the window as it is now and tells whether it was that already. Always false
+// for the screen (handle 0), an unknown handle, and a window with a Qt control among its parts,
+// whose rendering has no contents number.
+bool windowUnchanged(Handle handle, WindowStamp& stamp);
 // The surface to draw on for a handle; nullptr when the window has none (controls, the screen,
 // unknown handles).
 Bitmap* windowSurface(Handle handle);

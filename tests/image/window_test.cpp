@@ -139,6 +139,44 @@ TEST_F(WindowImageTest, GrabOfTheTransparentPreviewGivesTheComposedPixels) {
   }
 }
 
+// Grabs of a window nothing has changed give the same pixels each time; a drawing on the window, a
+// receiver writing into the grabbed picture and another rectangle each show in the next grab.
+TEST_F(WindowImageTest, RepeatedGrabsFollowTheWindowAndIgnoreChangesToTheResult) {
+  PreviewScheme s;
+  Bitmap picture = gradient(7, 5);
+  s.load(picture);
+  platform::ChildWindow child(s.Box->window());
+  child.setColor(kRed);
+  child.setBounds(60, 50, 30, 20);
+  child.setVisible(true);
+  const auto composed = [&] {
+    Bitmap out(s.Box->window()->clientWidth(), s.Box->window()->clientHeight());
+    platform::copyWindowRect(s.handle(), 0, 0, out.width(), out.height(), out, 0, 0);
+    return colors(out);
+  };
+  for (int round = 0; round < 3; ++round) {
+    s.grab();
+    ASSERT_EQ(s.Grabbed->count(), static_cast<std::size_t>(round + 1));
+    EXPECT_EQ(colors(*s.Grabbed->last().bitmap()), composed()) << "round " << round;
+  }
+  Bitmap drawn = gradient(12, 9);
+  s.draw(drawn, 30, 20);
+  s.grab();
+  EXPECT_EQ(colors(*s.Grabbed->last().bitmap()), composed()) << "after a drawing on the window";
+  platform::fillRect(*child.surface(), Rect{0, 0, 5, 5}, kWhite);
+  s.grab();
+  EXPECT_EQ(colors(*s.Grabbed->last().bitmap()), composed()) << "after a drawing on its child";
+  s.Grabbed->last().bitmap()->setPixel(0, 0, kWhite);  // a receiver writes into the result
+  s.grab();
+  EXPECT_EQ(colors(*s.Grabbed->last().bitmap()), composed()) << "after a receiver wrote into the result";
+  s.Grab->FX = 5;
+  s.grab();
+  const std::vector<std::vector<Color>> whole = composed();
+  const std::vector<std::vector<Color>> got = colors(*s.Grabbed->last().bitmap());
+  ASSERT_EQ(got.size(), whole.size());
+  EXPECT_EQ(got[0][0], whole[0][5]) << "another rectangle";
+}
+
 // A grab of a rectangle that reaches past the window: black where the window is not.
 TEST_F(WindowImageTest, GrabPartlyOutsideTheWindowIsBlackThere) {
   PreviewScheme s;

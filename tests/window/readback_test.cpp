@@ -1,5 +1,10 @@
 // Picture box painting and the read-back of window pixels: a window's surface composed with its
 // visible child windows, whatever the form's opacity and whether it is on screen.
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "elements/window/THIImage.h"
 #include "elements/window/THILabel.h"
 #include "elements/window/THIMainForm.h"
@@ -231,6 +236,51 @@ TEST_F(ReadbackTest, QtControlsAreComposedToo) {
   TData zero = IntData(0);
   label.doSetVisible(zero, 0);
   EXPECT_EQ(platform::windowPixel(form->form()->handle(), 100, 100), kWhite);
+}
+
+// A window's stamp changes with whatever its read-back shows: its drawing, a child's drawing, place,
+// size or visibility; nothing else changes it. A Qt control among the parts, the screen and
+// unknown handles are never taken as unchanged.
+TEST_F(ReadbackTest, TheStampFollowsEverythingTheReadBackShows) {
+  auto img = image(10, 15, 100, 80, kBlue);
+  TData handle;
+  img->Handle(handle, 0);
+  const platform::Handle h = handle.Int;
+  platform::ChildWindow child(img->window());
+  child.setColor(kRed);
+  child.setBounds(60, 50, 30, 20);
+  child.setVisible(true);
+  platform::WindowStamp stamp;
+  EXPECT_FALSE(platform::windowUnchanged(h, stamp)) << "the first look knows nothing before it";
+  EXPECT_TRUE(platform::windowUnchanged(h, stamp));
+  const Bitmap before = copyOf(h, 0, 0, 100, 80);
+  EXPECT_TRUE(platform::windowUnchanged(h, stamp)) << "a read-back changes nothing";
+
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"drawing on the window", [&] { platform::windowSurface(h)->setPixel(1, 1, kGreen); }},
+      {"drawing on the child", [&] { platform::fillRect(*child.surface(), platform::Rect{0, 0, 2, 2}, kYellow); }},
+      {"the child moved", [&] { child.setBounds(61, 50, 30, 20); }},
+      {"the child resized", [&] { child.setBounds(61, 50, 31, 20); }},
+      {"the child hidden", [&] { child.setVisible(false); }},
+      {"the child shown", [&] { child.setVisible(true); }},
+      {"the window resized", [&] { img->window()->setBounds(10, 15, 101, 80); }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    EXPECT_FALSE(platform::windowUnchanged(h, stamp)) << what;
+    EXPECT_TRUE(platform::windowUnchanged(h, stamp)) << what << ", looked at again";
+  }
+  EXPECT_NE(std::memcmp(copyOf(h, 0, 0, 100, 80).bits(), before.bits(), before.sizeInBytes()), 0);
+
+  THILabel label(form->window());
+  label.Caption = "шаг";
+  label.setup();
+  platform::WindowStamp formStamp;
+  for (int look = 0; look < 2; ++look) {
+    EXPECT_FALSE(platform::windowUnchanged(form->form()->handle(), formStamp)) << "a form with a Qt control";
+    EXPECT_FALSE(platform::windowUnchanged(0, formStamp)) << "the screen";
+    EXPECT_FALSE(platform::windowUnchanged(987654, formStamp)) << "an unknown handle";
+  }
 }
 
 TEST_F(ReadbackTest, OutsideAndUnknownHandles) {
