@@ -21,9 +21,18 @@ class DesktopWindowsTest : public DesktopFixture {
   // says `shown`, then lets it go, as a person does who watches the screen.
   bool pressHideKeyUntil(bool shown) {
     sh("xdotool keydown 1");
-    const bool took = eventually([&] { return controlTransparent() != shown; }, 5s, 50ms);
+    const bool took = eventually([&] { return controlTransparent() != shown; }, kStateCeiling, 50ms);
     sh("xdotool keyup 1");
     return took;
+  }
+  // Shows the control window with the hide key and waits until it is drawn in front; presses
+  // again when a late release let the program hide it again, as a person watching would.
+  void showControlWindowByKey() {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      ASSERT_TRUE(pressHideKeyUntil(true)) << "the hide key did not show the control window";
+      if (drawnOrHiddenAgain()) return;
+    }
+    FAIL() << "the control window is not drawn in front";
   }
 
   // The frame's extents the window manager gives a window: left, right, top, bottom.
@@ -77,10 +86,9 @@ TEST_F(DesktopWindowsTest, TheDisplayCoversTheScreenAndTheHideKeyBringsTheContro
       << "the display shows no picture";
   keepScreen("display-window.png");
 
-  ASSERT_TRUE(pressHideKeyUntil(true)) << "the hide key did not show the control window";
-  EXPECT_TRUE(becomesActive(control_)) << "the control window did not get the focus";
   // In front: its face is what the screen shows at its place, once it has been drawn.
-  ASSERT_NO_FATAL_FAILURE(waitUntilControlWindowDrawn());
+  ASSERT_NO_FATAL_FAILURE(showControlWindowByKey());
+  EXPECT_TRUE(becomesActive(control_)) << "the control window did not get the focus";
   const Shot shot = screenshot();
   ASSERT_EQ(shot.width, kScreenWidth);
   xvfb::expectControlWindowLayout(shot, origin_);
@@ -203,8 +211,7 @@ TEST_F(DesktopWindowsTest, ClosingAWindowWhileTheFileDialogIsUpEndsTheProgram) {
     SCOPED_TRACE(caption);
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(becomesActive(display_));
-    ASSERT_TRUE(pressHideKeyUntil(true)) << "the hide key did not show the control window";
-    ASSERT_NO_FATAL_FAILURE(waitUntilControlWindowDrawn());
+    ASSERT_NO_FATAL_FAILURE(showControlWindowByKey());
     click(screenX(470 + 50), screenY(355 + 12));  // "загрузка JPG"
     ASSERT_TRUE(waitForWindow(pid_, "Open Dialog")) << "no file dialog";
     sendDeleteWindow(caption == xvfb::kControlCaption ? control_ : display_);

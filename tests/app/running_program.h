@@ -166,17 +166,24 @@ class RunningProgram : public XvfbFixture {
   }
   // Keeps the shown control window's place and waits until the screen shows its face there.
   void waitUntilControlWindowDrawn() {
-    origin_ = geometry(control_);
-    // The opacity is set at once; the picture comes when the program has repainted the window,
-    // which on a loaded machine may be a moment later. A plain spot shows the window's colour.
-    const Geometry spot{screenX(20), screenY(580), 1, 1, true};
-    ASSERT_TRUE(eventually(
-        [&] {
-          const Shot s = screenshot(spot);
-          return s.width == 1 && at(s, 0, 0) == Rgb{147, 183, 191};
-        },
-        kStateCeiling))
+    ASSERT_TRUE(eventually([&] { return controlWindowDrawn(); }, kStateCeiling))
         << "the control window is not drawn in front";
+  }
+  // After the hide key showed the control window: waits until the screen shows it in front, or
+  // until a release that reached the program late let its next look at the key hide it again
+  // (false: the key is pressed again).
+  bool drawnOrHiddenAgain() {
+    eventually([&] { return controlTransparent() || controlWindowDrawn(); }, kStateCeiling);
+    return !controlTransparent() && controlWindowDrawn();
+  }
+  // Whether the screen shows the control window's face at its place (kept in origin_). The
+  // opacity is set at once; the picture comes when the program has repainted the window, which
+  // on a loaded machine may be a moment later. A plain spot shows the window's colour.
+  bool controlWindowDrawn() {
+    origin_ = geometry(control_);
+    const Geometry spot{screenX(20), screenY(580), 1, 1, true};
+    const Shot s = screenshot(spot);
+    return s.width == 1 && at(s, 0, 0) == Rgb{147, 183, 191};
   }
   // A place in the control window's client area on the screen.
   int screenX(int x) const { return origin_.x + x; }
