@@ -8,9 +8,10 @@
 # means of each build and the new build's share as a part of the old one's. Not part of the test
 # suite.
 #
-#   tools/program-compare.sh OLD-BUILD NEW-BUILD [WIDTHxHEIGHT] [defaults|filters] [SECONDS] [ROUNDS]
+#   tools/program-compare.sh OLD-BUILD NEW-BUILD [WIDTHxHEIGHT] [defaults|period|filters] [SECONDS] [ROUNDS]
 #
 # defaults: the settings at start (a frame every 100 ms), nothing clicked.
+# period:   the frame period typed to 10 ms, nothing else.
 # filters:  the frame period typed to 10 ms and the blur, glow and negative boxes ticked.
 # The size defaults to 1920x1080, the run to 60 s, the rounds to 2.
 set -euo pipefail
@@ -20,7 +21,7 @@ old=$1 new=$2 size=${3:-1920x1080} mode=${4:-defaults} seconds=${5:-60} rounds=$
 for b in "$old" "$new"; do
   [ -x "$b/mirelvaxto" ] || { echo "no program in $b" >&2; exit 2; }
 done
-case $mode in defaults | filters) ;; *) echo "settings: defaults or filters" >&2; exit 2 ;; esac
+case $mode in defaults | period | filters) ;; *) echo "settings: defaults, period or filters" >&2; exit 2 ;; esac
 . tools/xvfb-program.sh
 work=$(mktemp -d)
 trap 'stop_all; rm -rf "$work"' EXIT
@@ -42,9 +43,9 @@ measure() {
   start_program "$build" MIRELVAXTO_PAINT_LOG="$log" TMPDIR="$work"
   # The start settles: the track and the video open, the video starts over (about 3 s).
   sleep 6
-  if [ "$mode" = filters ]; then
+  if [ "$mode" != defaults ]; then
     show_control_window
-    apply_settings filters
+    apply_settings "$mode"
     sleep 2
   fi
   # The paint log writes a line every 10 s: the run starts at a line and lasts whole lines.

@@ -12,10 +12,11 @@
 #                                window can be seen
 #   press_hide_key_until shown|hidden
 #   control_click X Y            clicks at a place of the control window's client area
-#   apply_settings defaults|filters
-#                                with the control window shown: types the frame period 10 ms and
-#                                ticks the filter boxes for "filters"; then hides the control
-#                                window and makes the display full-screen again
+#   apply_settings defaults|period|filters
+#                                with the control window shown: types the frame period 10 ms for
+#                                "period" and "filters" and ticks the filter boxes for "filters";
+#                                then hides the control window and makes the display full-screen
+#                                again
 #   stop_all                     ends the program and the server
 
 start_xvfb() {
@@ -90,9 +91,11 @@ control_click() {
 
 apply_settings() {
   local w h
-  if [ "$1" = filters ]; then
+  if [ "$1" != defaults ]; then
     control_click 770 112  # the frame period
     xdotool key ctrl+a type 10
+  fi
+  if [ "$1" = filters ]; then
     control_click 618 235  # filters on/off
     control_click 743 210  # glow
     control_click 743 235  # negative
