@@ -17,7 +17,7 @@
 class TurnCache {
  public:
   static constexpr std::size_t kMostTurns = 64;
-  static constexpr std::size_t kMostBytes = 8u << 20;
+  static constexpr std::size_t kMostBytes = 12u << 20;
 
   // Puts back the turn lent to `result`, then: when a turn of `source` by `angle` on `back` is
   // kept, swaps it into `result` and gives true; otherwise false (and `result` holds no turn).
