@@ -6,6 +6,8 @@ extern "C" {
 
 #include <cstring>
 
+#include "platform/gfx/internal/bitmap_pixels.h"
+
 namespace platform {
 namespace {
 // The table is made from one 256 x 256 frame holding every 16-bit value once.
@@ -54,15 +56,16 @@ bool PackedColourTable::prepare(AVPixelFormat format) {
 void PackedColourTable::stretch(const std::uint8_t* rows, int stride, int width, int height, Bitmap& dst) const {
   if (format_ == AV_PIX_FMT_NONE || dst.empty() || width <= 0 || height <= 0) return;
   const int w = dst.width(), h = dst.height();
-  // The source column of each destination column, as the colour-on-colour stretch takes it.
-  thread_local std::vector<int> columns;
-  columns.resize(static_cast<std::size_t>(w));
-  for (int x = 0; x < w; ++x) columns[static_cast<std::size_t>(x)] = static_cast<int>(std::int64_t{x} * width / w);
+  // The source pixel of each destination column and row, as the colour-on-colour stretch of the
+  // whole frame onto the whole of dst takes it.
+  const pixels::Axis columnAxis = pixels::nearestAxis(0, w, w, 0, width, width);
+  const pixels::Axis rowAxis = pixels::nearestAxis(0, h, h, 0, height, height);
+  const std::vector<int>& columns = columnAxis.source;
   const std::uint32_t* colours = colours_.data();
   int lastSource = -1;
   const std::uint8_t* lastOut = nullptr;
   for (int y = 0; y < h; ++y) {
-    const int s = static_cast<int>(std::int64_t{y} * height / h);
+    const int s = rowAxis.source[static_cast<std::size_t>(y)];
     std::uint8_t* out = dst.row(y);
     if (s == lastSource) {
       std::memcpy(out, lastOut, static_cast<std::size_t>(w) * 4);
