@@ -169,12 +169,15 @@ class RunningProgram : public XvfbFixture {
     ASSERT_TRUE(eventually([&] { return controlWindowDrawn(); }, kStateCeiling))
         << "the control window is not drawn in front";
   }
-  // After the hide key showed the control window: waits until the screen shows it in front, or
-  // until a release that reached the program late let its next look at the key hide it again
-  // (false: the key is pressed again).
+  // After the hide key showed the control window: waits until the screen shows it in front (as
+  // `drawn` sees it; by default its face at its place), or until a release that reached the
+  // program late let its next look at the key hide it again (false: the key is pressed again).
+  bool drawnOrHiddenAgain(const std::function<bool()>& drawn) {
+    eventually([&] { return controlTransparent() || drawn(); }, kStateCeiling, 500ms);
+    return !controlTransparent() && drawn();
+  }
   bool drawnOrHiddenAgain() {
-    eventually([&] { return controlTransparent() || controlWindowDrawn(); }, kStateCeiling);
-    return !controlTransparent() && controlWindowDrawn();
+    return drawnOrHiddenAgain([this] { return controlWindowDrawn(); });
   }
   // Whether the screen shows the control window's face at its place (kept in origin_). The
   // opacity is set at once; the picture comes when the program has repainted the window, which

@@ -49,19 +49,15 @@ TEST_F(WaylandSessionTest, TheProgramRunsOnXWaylandAndItsControlWindowShowsAndCl
       continue;
     }
     facePixels = 0;
-    eventually(
-        [&] {
-          if (controlTransparent()) return true;
-          facePixels = screenshot().countIn(screen, 147, 183, 191);
-          return facePixels > 100000;
-        },
-        kStateCeiling, 500ms);
+    inFront = drawnOrHiddenAgain([&] {
+      facePixels = screenshot().countIn(screen, 147, 183, 191);
+      return facePixels > 100000;
+    });
+    if (inFront) continue;
     if (controlTransparent())
       seen << "\n  shown, then transparent again";
-    else if (facePixels <= 100000)
-      seen << "\n  shown but not in front: " << facePixels << " pixels of its face on the screen";
     else
-      inFront = true;
+      seen << "\n  shown but not in front: " << facePixels << " pixels of its face on the screen";
   }
   ASSERT_TRUE(inFront) << "the hide key did not bring the control window in front:" << seen.str();
 
