@@ -563,6 +563,16 @@ class WaylandFixture : public SessionFixture {
   std::string input(const std::string& xdotoolArguments) {
     return sh("env DISPLAY=" + outer_ + " xdotool " + xdotoolArguments);
   }
+  // A click at (x, y) on weston's screen. weston's X11 backend moves its own pointer by the outer
+  // pointer's motions, from where it believes the pointer is; when weston's window was mapped
+  // under the outer pointer, that can be its corner while the outer pointer is at the centre, and a
+  // click at the centre then lands on the panel's terminal launcher or on another window. Its
+  // pointer stops at the screen's edges, so a move to one corner and then the other puts it
+  // where the outer pointer is, whichever way it was off.
+  void clickOnCompositor(int x, int y) {
+    input("mousemove " + std::to_string(kScreenWidth - 1) + " " + std::to_string(kScreenHeight - 1) +
+          " mousemove 0 0 mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  }
   // The screen as weston composes it: its window on the outer server.
   void captureScreen(const std::string& options) override { sh("env DISPLAY=" + outer_ + " import -window root" + options); }
 

@@ -36,7 +36,7 @@ TEST_F(WaylandSessionTest, TheProgramRunsOnXWaylandAndItsControlWindowShowsAndCl
   long facePixels = 0;
   bool inFront = false;
   for (int attempt = 0; attempt < 3 && !inFront; ++attempt) {
-    input("mousemove " + std::to_string(kScreenWidth / 2) + " " + std::to_string(kScreenHeight / 2) + " click 1");
+    clickOnCompositor(kScreenWidth / 2, kScreenHeight / 2);
     if (!eventually([&] { return activeWindow() == display_; }, kStateCeiling)) {
       seen << "\n  the click left the focus with 0x" << std::hex << activeWindow() << std::dec;
       continue;
