@@ -206,29 +206,38 @@ TEST_F(WholeProgramTest, StartsWithTheVideoMosaicTheMovingPicturesAndItsFiles) {
   EXPECT_TRUE(has("mp3"));
   EXPECT_TRUE(has("avi"));
   // The track itself, not only the video's sound (the same song from its verse on, mixed into the
-  // same output): the first 10 s of output hold the track started at one moment, far better than
-  // started at any other (matched on their changes from sample to sample). The video's sound,
-  // further along in a song whose verse repeats after 8 s, would match the track started a moment
-  // later once the video has played 8 s: the first 10 s come before that.
+  // same output): 10 s of output hold the track started at one moment, far better than started at
+  // any other (matched on their changes from sample to sample). The 10 s begin at most 1 s before
+  // the track: its first seconds are quiet beside the video's sound, and a machine that starts the
+  // program slowly puts the track later into its output, so a window fixed at the output's start
+  // would hold less of the track's louder part. The video's sound, further along in a song whose
+  // verse repeats after 8 s, would match the track started a moment later once the video has
+  // played 8 s: the video starts after the track, and the 10 s end before that.
   const auto track = std::find_if(files.begin(), files.end(), [](const std::string& f) { return f.ends_with("mp3"); });
   ASSERT_NE(track, files.end());
   const test_support::Pcm song = test_support::decodeToPcm(folder_.tmp() + "/" + *track);
   ASSERT_EQ(song.frequency, 44100);
   ASSERT_EQ(song.channels, 2);
   constexpr std::size_t kRate = 44100, kFrameBytes = 4;  // the output: 16-bit stereo at 44100 Hz
-  ASSERT_TRUE(eventually([&] { return fs::file_size(output()) >= 10 * kRate * kFrameBytes; }, kStateCeiling))
-      << "the output holds less than 10 s";
-  const std::vector<double> out =
-      program_sound::changes(program_sound::mono(test_support::readSamples(output()), 2, 0, 10 * kRate));
-  const program_sound::Peak peak = program_sound::peakOf(
-      program_sound::matchAtEachStart(out, program_sound::changes(program_sound::mono(song.samples, 2)), 6 * kRate),
-      kRate / 20);
-  std::cout << "the track started " << static_cast<double>(peak.offset) / kRate << " s into the output, match "
-            << peak.match << ", elsewhere " << peak.elsewhere << "\n";
+  constexpr std::size_t kLatestStart = 6 * kRate, kWindow = 10 * kRate;
+  ASSERT_TRUE(eventually([&] { return fs::file_size(output()) >= (kLatestStart + kWindow) * kFrameBytes; }, kStateCeiling))
+      << "the output holds less than " << (kLatestStart + kWindow) / kRate << " s";
+  const std::vector<std::int16_t> played = test_support::readSamples(output());
+  const std::vector<double> songChanges = program_sound::changes(program_sound::mono(song.samples, 2));
+  auto matchFrom = [&](std::size_t from) {
+    const std::vector<double> out = program_sound::changes(program_sound::mono(played, 2, from, kWindow));
+    return program_sound::peakOf(program_sound::matchAtEachStart(out, songChanges, kLatestStart), kRate / 20);
+  };
+  const std::size_t from = std::max(matchFrom(0).offset, kRate) - kRate;
+  const program_sound::Peak peak = matchFrom(from);
+  std::cout << "the track started " << static_cast<double>(from + peak.offset) / kRate
+            << " s into the output; from " << static_cast<double>(from) / kRate << " s on: match " << peak.match
+            << ", elsewhere " << peak.elsewhere << "\n";
   EXPECT_GT(peak.match, 0.4) << "the output does not hold the track";
   EXPECT_LT(peak.elsewhere, peak.match / 3)
-      << "no clear match: " << peak.match << " for the track started " << peak.offset << " frames into the output, and "
-      << peak.elsewhere << " for a start at " << peak.elsewhereOffset << " frames";
+      << "no clear match: " << peak.match << " for the track started " << from + peak.offset
+      << " frames into the output, and " << peak.elsewhere << " for a start at " << from + peak.elsewhereOffset
+      << " frames";
 
   // SIGTERM closes it the orderly way: status 143, every temporary file gone.
   kill(pid_, SIGTERM);
