@@ -9,7 +9,8 @@ void THIImg_Rotate::doRotate(TData& value, std::uint16_t) {
   platform::Bitmap* source = ReadBitmap(value, Bitmap, nullptr);
   if (!source || source->empty()) return;
   Source = source;
-  source->convert(platform::PixelFormat::Bgr24);
+  if (source == &FResult) source->convert(platform::PixelFormat::Bgr24);
+  else turns_.convertSource(*source);
   const double angle = ReadReal(value, Angle, FAngle);
   const std::int32_t back = ReadInteger(value, BackColor, static_cast<std::int32_t>(FBackColor));
   const platform::Color backColour = platform::resolveColor(static_cast<std::uint32_t>(back));

@@ -1,7 +1,6 @@
 #include "elements/image/THIResize.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 void THIResize::setSmooth(std::uint8_t smooth) {
@@ -33,7 +32,8 @@ void THIResize::doResize(TData& value, std::uint16_t) {
   if (result.empty()) {
     // Nothing to stretch into; nothing worth keeping either.
   } else if (again && kept_.held && kept_.stretched.sizeInBytes() == result.sizeInBytes()) {
-    std::memcpy(result.bits(), kept_.stretched.bits(), result.sizeInBytes());
+    // A copy that says what it copied: a reader that converted the last one knows the bytes.
+    result.copyFrom(kept_.stretched);
   } else {
     platform::stretchCopy(result, *source, Mode);
     if (again) {

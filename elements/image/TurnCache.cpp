@@ -22,14 +22,33 @@ bool TurnCache::sameSource(const platform::Bitmap& source) const {
          std::memcmp(source.bits(), source_.bits(), source.sizeInBytes()) == 0;
 }
 
+void TurnCache::convertSource(platform::Bitmap& source) {
+  const std::uint64_t origin =
+      source.format() == platform::PixelFormat::Bgr24 ? 0 : source.copiedFrom();
+  given_ = 0;
+  converted_ = 0;
+  if (origin != 0 && origin == origin_) {
+    source = source_;
+    given_ = source.contentVersion();
+    return;
+  }
+  source.convert(platform::PixelFormat::Bgr24);
+  converted_ = origin;
+}
+
 bool TurnCache::take(const platform::Bitmap& source, double angle, platform::Color back, platform::Bitmap& result) {
   putBack(result);
-  if (!sameSource(source)) {
+  const bool given = given_ != 0 && source.contentVersion() == given_;
+  given_ = 0;
+  if (!given && !sameSource(source)) {
     turns_.clear();
     bytes_ = 0;
     source_ = source;
+    origin_ = std::exchange(converted_, 0);
     return false;
   }
+  // The same bytes as source_: what they were converted from describes source_ too.
+  if (converted_ != 0) origin_ = std::exchange(converted_, 0);
   for (std::size_t i = 0; i < turns_.size(); ++i) {
     Turn& turn = turns_[i];
     // The same bits of the angle: any other angle may turn otherwise.
@@ -54,4 +73,5 @@ void TurnCache::clear() {
   lent_ = kNone;
   bytes_ = 0;
   source_.clear();
+  origin_ = converted_ = given_ = 0;
 }

@@ -19,6 +19,10 @@ class TurnCache {
   static constexpr std::size_t kMostTurns = 64;
   static constexpr std::size_t kMostBytes = 12u << 20;
 
+  // Converts `source` to the 24-bit layout in place, as Bitmap::convert does. A copy
+  // (Bitmap::copyFrom) of the contents whose conversion is the kept source gets the kept bytes
+  // instead, the very bytes its conversion gives, and the next take knows them without comparing.
+  void convertSource(platform::Bitmap& source);
   // Puts back the turn lent to `result`, then: when a turn of `source` by `angle` on `back` is
   // kept, swaps it into `result` and gives true; otherwise false (and `result` holds no turn).
   bool take(const platform::Bitmap& source, double angle, platform::Color back, platform::Bitmap& result);
@@ -44,6 +48,9 @@ class TurnCache {
   bool sameSource(const platform::Bitmap& source) const;
 
   platform::Bitmap source_;  // the bytes the turns were made from
+  std::uint64_t origin_ = 0;     // source_ is the conversion of a copy of these contents (0: unknown)
+  std::uint64_t converted_ = 0;  // the last source converted was a copy of these contents
+  std::uint64_t given_ = 0;      // the last source was given source_'s bytes: its contents number then
   std::vector<Turn> turns_;
   std::size_t lent_ = kNone;  // the turn whose picture is in the result now
   std::size_t bytes_ = 0;

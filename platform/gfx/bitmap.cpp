@@ -130,6 +130,17 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   return *this;
 }
 
+void Bitmap::copyFrom(const Bitmap& other) {
+  const std::uint64_t origin = other.contentVersion();
+  *this = other;
+  copiedFrom_ = origin;
+  versionAsCopied_ = contentVersion();
+}
+
+std::uint64_t Bitmap::copiedFrom() const {
+  return copiedFrom_ != 0 && contentVersion() == versionAsCopied_ ? copiedFrom_ : 0;
+}
+
 std::uint64_t Bitmap::contentVersion() const {
   // Numbers are handed out lazily, when asked for after a change, so that a change costs only
   // the flag.

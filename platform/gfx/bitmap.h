@@ -118,6 +118,13 @@ class Bitmap {
   // create ...): write through a pointer taken for the write, since a write through a pointer
   // taken before this call goes unnoticed. Lets a user of a picture skip work it did before.
   std::uint64_t contentVersion() const;
+  // Becomes a copy of `other`, as the copy assignment does, and remembers which contents it is a
+  // copy of: see copiedFrom.
+  void copyFrom(const Bitmap& other);
+  // The contents number of the picture this one was last made a copy of by copyFrom, while its
+  // own contents have not changed since; 0 otherwise. Two pictures that give the same number
+  // hold the same bytes, so a user that has seen one can skip looking at the other.
+  std::uint64_t copiedFrom() const;
   std::size_t sizeInBytes() const { return pixels_.size(); }
 
   // The colour at (x, y) as 0x00BBGGRR (palette colour for Indexed8, alpha ignored);
@@ -168,6 +175,9 @@ class Bitmap {
   std::vector<Color> palette_;
   mutable std::atomic<bool> touched_{true};
   mutable std::atomic<std::uint64_t> version_{0};
+  // What copyFrom copied (its contents number) and this picture's own number right after it.
+  std::uint64_t copiedFrom_ = 0;
+  std::uint64_t versionAsCopied_ = 0;
 };
 
 // ---- Block operations -----------------------------------------------------------------------

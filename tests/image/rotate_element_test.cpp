@@ -2,6 +2,9 @@
 // of the rotation.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "elements/image/THIImg_Rotate.h"
 #include "platform/gui/window.h"
 #include "tests/effects/effects_fixtures.h"
@@ -152,6 +155,54 @@ TEST_F(RotateElement, TurnsAgainOfTheSameBytesAreTheTurnsOfThoseBytes) {
   for (int round = 0; round < 2; ++round)
     for (int angle : {10, 20, 30}) ASSERT_TRUE(turn(large, angle, 0x102030)) << "large " << angle;
   EXPECT_TRUE(turn(picture, 18, 0x102030));
+}
+
+// The source made anew before each turn as a copy (copyFrom) of one picture, as the stretch makes
+// it from the stretch it keeps: after each turn the source holds exactly what converting it gives
+// (its padding included) and the turn is the reference's. Also when the picture copied from
+// changes, when the copy is written into after it was made, when a copy of another picture or
+// a plain picture comes between, and when the rotation turns its own result.
+TEST_F(RotateElement, ACopyOfContentsSeenBeforeBecomesWhatItsConversionGives) {
+  THIImg_Rotate rotate;
+  Bitmap kept = RandomPicture(41, 30, 31);  // 41 columns: 24-bit rows have padding
+  Bitmap otherKept = RandomPicture(41, 30, 32);
+  Bitmap plain = RandomPicture(41, 30, 33);
+  Bitmap source;
+  Source pictureSource(BitmapData(&source));
+  rotate.Bitmap = to<&Source::Value>(&pictureSource);
+  Recorder out;
+  rotate.onResult = toRecorder(&out);
+  const auto wholeStore = [](const Bitmap& a, const Bitmap& b) {
+    return a.format() == b.format() && a.width() == b.width() && a.height() == b.height() &&
+           a.sizeInBytes() == b.sizeInBytes() && std::memcmp(a.bits(), b.bits(), a.sizeInBytes()) == 0;
+  };
+  const auto turn = [&](Bitmap& picture, double angle) {
+    pictureSource.Answer = BitmapData(&picture);
+    rotate.FAngle = angle;
+    const Bitmap converted = picture.converted(PixelFormat::Bgr24);
+    send<&THIImg_Rotate::doRotate>(rotate, TData{});
+    return wholeStore(converted, picture) && SameBytes(reference::Rotate(converted, angle, 0), rotate.FResult);
+  };
+  const auto turnCopy = [&](const Bitmap& from, double angle, const std::function<void(Bitmap&)>& change = {}) {
+    source.copyFrom(from);
+    if (change) change(source);
+    return turn(source, angle);
+  };
+  for (int round = 0; round < 2; ++round)
+    for (int angle = 0; angle < 360; angle += 30) ASSERT_TRUE(turnCopy(kept, angle)) << round << " " << angle;
+  kept.setPixel(5, 6, 0x00123456);
+  ASSERT_TRUE(turnCopy(kept, 30)) << "the picture copied from changed";
+  ASSERT_TRUE(turnCopy(kept, 60));
+  ASSERT_TRUE(turnCopy(kept, 90, [](Bitmap& b) { b.setPixel(1, 1, 0x00ABCDEF); })) << "the copy written into";
+  ASSERT_TRUE(turnCopy(kept, 120));
+  ASSERT_TRUE(turnCopy(otherKept, 30)) << "a copy of another picture";
+  ASSERT_TRUE(turnCopy(kept, 30)) << "the first one again";
+  ASSERT_TRUE(turn(plain, 30)) << "a plain picture";
+  ASSERT_TRUE(turnCopy(kept, 150));
+  pictureSource.Answer = BitmapData(&rotate.FResult);
+  send<&THIImg_Rotate::doRotate>(rotate, TData{});  // its own result turned again
+  ASSERT_TRUE(turnCopy(kept, 180)) << "after its own result was turned";
+  ASSERT_TRUE(turnCopy(kept, 210));
 }
 
 }  // namespace

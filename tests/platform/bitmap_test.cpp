@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "tests/platform/bitmap_fixtures.h"
@@ -176,6 +179,49 @@ TEST(BitmapCopy, CopiesAreDeepAndMovesEmpty) {
   EXPECT_TRUE(a.empty());  // NOLINT(bugprone-use-after-move): moved-from state is specified
   a = c;
   EXPECT_EQ(a.pixel(1, 0), 2u);
+}
+
+// copyFrom's copy names the contents it copied, and only while it still holds them: any change
+// of the copy forgets the name, and a change of the original gives that a new number.
+TEST(BitmapCopy, ACopyNamesWhatItCopiedUntilItChanges) {
+  Bitmap a = picture({{1, 2}, {3, 4}});
+  Bitmap b;
+  b.copyFrom(a);
+  const std::uint64_t original = a.contentVersion();
+  EXPECT_EQ(b.copiedFrom(), original);
+  EXPECT_EQ(b.pixel(1, 1), 4u);
+  Bitmap c;
+  c.copyFrom(a);
+  EXPECT_EQ(c.copiedFrom(), b.copiedFrom()) << "two copies of the same contents";
+  EXPECT_EQ(Bitmap(a).copiedFrom(), 0u) << "a plain copy names nothing";
+
+  const std::vector<std::pair<const char*, std::function<void(Bitmap&)>>> changes = {
+      {"setPixel", [](Bitmap& p) { p.setPixel(0, 0, 7); }},
+      {"a row taken for writing", [](Bitmap& p) { p.row(1)[0] = 9; }},
+      {"convert", [](Bitmap& p) { p.convert(PixelFormat::Bgr24); }},
+      {"create", [](Bitmap& p) { p.create(2, 2); }},
+      {"assigned", [](Bitmap& p) { p = picture({{5, 6}}); }},
+      {"moved from", [](Bitmap& p) { Bitmap taken = std::move(p); }},
+      {"swapped", [](Bitmap& p) {
+         Bitmap other = picture({{1, 2}, {3, 4}});
+         std::swap(p, other);
+       }},
+      {"cleared", [](Bitmap& p) { p.clear(); }},
+  };
+  for (const auto& [name, change] : changes) {
+    Bitmap copy;
+    copy.copyFrom(a);
+    change(copy);
+    EXPECT_EQ(copy.copiedFrom(), 0u) << name;
+  }
+
+  a.setPixel(0, 0, 8);
+  EXPECT_EQ(b.copiedFrom(), original) << "the copy still holds what it copied";
+  EXPECT_NE(a.contentVersion(), original);
+  Bitmap d;
+  d.copyFrom(a);
+  EXPECT_NE(d.copiedFrom(), original);
+  EXPECT_EQ(d.copiedFrom(), a.contentVersion());
 }
 
 TEST(BitmapConvert, ColoursSurviveEveryRoundTrip) {
