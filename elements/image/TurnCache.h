@@ -11,9 +11,9 @@
 //
 // The element's result picture takes part: a kept turn is swapped into it (no copy) and swapped
 // back at the next call; a turn that was changed through the result meanwhile is forgotten. The
-// source is compared byte for byte with the one the turns were made from; other bytes forget
-// them all. At most kMostTurns turns and kMostBytes bytes are kept; past that a turn is made and
-// not kept.
+// source is compared byte for byte with the one the turns were made from (unless it was given
+// those very bytes by convertSource); other bytes forget them all. At most kMostTurns turns and
+// kMostBytes bytes are kept; past that a turn is made and not kept.
 class TurnCache {
  public:
   static constexpr std::size_t kMostTurns = 64;
