@@ -12,6 +12,15 @@ namespace platform {
 namespace {
 // The table is made from one 256 x 256 frame holding every 16-bit value once.
 constexpr int kSide = 256;
+
+// Asks for the source rows the next rows of the stretch read, `kRowsAhead` ahead. Most of a
+// frame is blocks the decoder left as they were, so those rows come from main memory, and the
+// row-to-row jumps of the stretch keep the processor's own prefetching from seeing them coming:
+// waiting for them was most of the stretch's time.
+constexpr int kRowsAhead = 2;
+void prefetchRow(const std::uint8_t* row, int bytes) {
+  for (int b = 0; b < bytes; b += 64) __builtin_prefetch(row + b);
+}
 }  // namespace
 
 bool PackedColourTable::handles(AVPixelFormat format) {
@@ -74,6 +83,9 @@ void PackedColourTable::stretch(const std::uint8_t* rows, int stride, int width,
     }
     lastSource = s;
     lastOut = out;
+    if (y + kRowsAhead < h)
+      prefetchRow(rows + static_cast<std::ptrdiff_t>(rowAxis.source[static_cast<std::size_t>(y + kRowsAhead)]) * stride,
+                  2 * width);
     const std::uint8_t* in = rows + static_cast<std::ptrdiff_t>(s) * stride;
     for (int x = 0; x < w; ++x) {
       const std::uint8_t* px = in + 2 * columns[static_cast<std::size_t>(x)];
