@@ -14,7 +14,7 @@ if(notExecutable)
   message(FATAL_ERROR "bin/mirelvaxto is not executable")
 endif()
 
-set(entry ${PREFIX}/share/applications/mirelvaxto.desktop)
+set(entry ${PREFIX}/share/applications/io.github.mirelvaxto.mirelvaxto.desktop)
 file(READ ${entry} text)
 foreach(expected "Type=Application" "Name=Mirelvaxto" "Exec=mirelvaxto" "Icon=mirelvaxto")
   string(FIND "${text}" "\n${expected}\n" at)
