@@ -5,19 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include "platform/audio/audio.h"
 #include "tests/support/audio_pcm.h"
+#include "tests/support/test_support.h"
 
 namespace audio = platform::audio;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -196,13 +195,15 @@ TEST_F(AudioTest, CutOrVanishingFilesPlayWhatIsThereAndEndQuietly) {
     audio::setEndSync(streams[i], [&ends, i] { ++ends[i]; });
     audio::play(streams[i], false);
   }
-  std::this_thread::sleep_for(50ms);
+  // While they play: once their sound is in the output.
+  ASSERT_TRUE(test_support::waitWithoutLoop([&] {
+    const std::vector<std::int16_t> out = test_support::readSamples(disk_.output());
+    return std::any_of(out.begin(), out.end(), [](std::int16_t v) { return v != 0; });
+  }));
   std::filesystem::remove(dir + "/deleted.wav");
   ASSERT_EQ(truncate((dir + "/shrunk.wav").c_str(), 100), 0);
 
-  const auto deadline = std::chrono::steady_clock::now() + 15s;
-  while ((ends[0] + ends[1] + ends[2]) < 3 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(5ms);
+  test_support::waitWithoutLoop([&] { return ends[0] + ends[1] + ends[2] >= 3; });
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ends[i], 1) << names[i];
   for (audio::StreamId s : streams) audio::freeStream(s);
 }

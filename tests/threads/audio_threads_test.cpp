@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/internal/audio_core.h"
 #include "platform/audio/internal/audio_ring.h"
 #include "platform/audio/internal/limiter.h"
 #include "platform/core/resources.h"
@@ -158,6 +159,23 @@ class AudioOutputTest : public ::testing::Test {
     const auto size = std::filesystem::file_size(disk_.output(), ec);
     return ec ? 0 : static_cast<std::size_t>(size);
   }
+  // Waits until the device has written this many more frames to the output; false at the ceiling.
+  bool outputGrows(std::size_t frames) const {
+    const std::size_t from = outputBytes();
+    return waitFor([&] { return outputBytes() >= from + frames * 4; }, kStateCeiling);
+  }
+  // Whether the stream's decoder has filled its ring (or reached the file's end): from then on
+  // the device plays sound decoded ahead, without a gap at the start.
+  static bool decodedAhead(audio::StreamId stream) {
+    bool ahead = false;
+    audio::withStream(stream, [&](audio::Stream& s) {
+      ahead = s.ring.space() == 0 || s.sourceEnded.load(std::memory_order_acquire);
+    });
+    return ahead;
+  }
+
+  // The device's buffer, in frames: what the device may have mixed and not yet written out.
+  static constexpr std::size_t kDeviceFrames = 1024;
 
   test_support::DiskAudio disk_;
 };
@@ -172,7 +190,7 @@ TEST_F(AudioOutputTest, BuiltInTrackPlaysAsFfmpegDecodesIt) {
   audio::startOutput();
   const audio::StreamId stream = audio::createFileStream(path);
   ASSERT_NE(stream, 0u) << audio::lastError();
-  std::this_thread::sleep_for(300ms);  // the decoder fills its ring meanwhile
+  ASSERT_TRUE(waitFor([&] { return decodedAhead(stream); }, kStateCeiling));
   const std::size_t start = outputBytes();
   audio::play(stream, false);
   // A second and a half of sound at the device's pace, however long a loaded machine takes.
@@ -196,20 +214,21 @@ TEST_F(AudioOutputTest, FreeingAStreamSilencesItAtOnce) {
   audio::startOutput();
   const audio::StreamId stream = audio::createFileStream(path);
   ASSERT_NE(stream, 0u);
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(waitFor([&] { return decodedAhead(stream); }, kStateCeiling));
   audio::play(stream, false);
-  std::this_thread::sleep_for(1000ms);
+  ASSERT_TRUE(outputGrows(44100));  // a second of the track
   const std::size_t before = outputBytes();
   audio::freeStream(stream);
-  std::this_thread::sleep_for(500ms);
+  // What was mixed before the call may still sit in the device's and the file's buffers: at
+  // most three device buffers (1024 frames of 4 bytes each); everything after them is silence,
+  // looked at over half a second of output.
+  const std::size_t quiet = before + 3 * kDeviceFrames * 4;
+  ASSERT_TRUE(waitFor([&] { return outputBytes() >= quiet + 22050 * 4; }, kStateCeiling));
   audio::shutdown();
 
   const std::vector<std::int16_t> all = test_support::readSamples(disk_.output());
   ASSERT_GT(all.size() * 2, before + 20000);
   EXPECT_TRUE(std::any_of(all.begin(), all.begin() + before / 2, [](std::int16_t v) { return v != 0; }));
-  // What was mixed before the call may still sit in the device's and the file's buffers: at
-  // most three device buffers (1024 frames of 4 bytes each); everything after them is silence.
-  const std::size_t quiet = before + 3 * 4096;
   EXPECT_TRUE(std::all_of(all.begin() + quiet / 2, all.end(), [](std::int16_t v) { return v == 0; }));
 }
 
@@ -246,12 +265,13 @@ TEST_F(AudioOutputTest, TwoStreamsPastFullScaleAreLimitedAndWithinItSummedExactl
   const AudioShutdown stopAudio;
   audio::setEndSync(sa, [&] { ++ended; });
   audio::setEndSync(sb, [&] { ++ended; });
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(waitFor([&] { return decodedAhead(sa) && decodedAhead(sb); }, kStateCeiling));
   audio::play(sa, false);
   audio::play(sb, false);
   audio::startOutput();
   ASSERT_TRUE(waitFor([&] { return ended == 2; }, kStateCeiling));
-  std::this_thread::sleep_for(100ms);
+  // The buffer that held the last frames is in the file once two more have been written.
+  ASSERT_TRUE(outputGrows(2 * kDeviceFrames));
   audio::shutdown();
 
   // The sound runs from the loud quarter's first frame to the last frame within full scale; the
@@ -310,16 +330,17 @@ TEST_F(AudioOutputTest, EndSyncFiresOnceAfterTheLastFrameAndAgainAfterARestart) 
 
   audio::play(stream, false);
   ASSERT_TRUE(waitFor([&] { return ends == 1; }, kStateCeiling));
-  std::this_thread::sleep_for(300ms);
+  // Once: the sync stays quiet while the device plays on (a third of a second of output).
+  ASSERT_TRUE(outputGrows(14700));
   EXPECT_EQ(ends, 1);
   // At its end the stream stays silent; continuing it does not start it again.
   audio::play(stream, false);
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(outputGrows(8820));
   EXPECT_EQ(ends, 1);
 
   audio::play(stream, true);  // from the beginning: it ends once more
   ASSERT_TRUE(waitFor([&] { return ends == 2; }, kStateCeiling));
-  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(outputGrows(2 * kDeviceFrames));  // the buffer that held the last frame is written
   audio::shutdown();
   EXPECT_EQ(ends, 2);
   EXPECT_EQ(removedEnds, 0);
@@ -395,6 +416,7 @@ TEST(AudioRecording, BlocksArriveInOrderOnTheCaptureThread) {
             }),
             0u);
   ASSERT_TRUE(waitFor([&] { std::lock_guard lock(mutex); return stopped; }, kStateCeiling));
+  // A block after the stop would come within this time: the input is read every 2 ms here.
   std::this_thread::sleep_for(100ms);
   audio::shutdown();
 
