@@ -62,8 +62,8 @@ TEST_F(DisplayAllocationTest, WarmFramesAllocateNothing) {
   // memory grows, in the warm frames.
   path.fitDisplay(240, 180);
   path.Background = background(240, 180);
-  // The mosaic's placement choice comes every 500 ms.
-  test_support::runLoopFor(600ms);
+  // The mosaic's placement choice, which its timer takes every 500 ms, has come once.
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return path.mosaic().XSelect->FSelected >= 0; }, kStateCeiling));
   for (const Case& c : cases) {
     for (int i = 0; i < frame_path::kPointCount; ++i)
       path.set(static_cast<frame_path::Point>(i), frame_path::kDefaults[static_cast<std::size_t>(i)]);

@@ -197,8 +197,8 @@ TEST_F(MusicTest, StopSilencesAtOnceKeepsTheFileAndIsHarmlessWithNothingPlaying)
   const std::size_t atStop = outputBytes();
   scheme->call(kStop);
   EXPECT_EQ(scheme->Inner->TrackStream->Handle, 0u);
-  test_support::runLoopFor(400ms);
-  ASSERT_GT(outputBytes(), atStop + kDeviceBytes + 44100);
+  // Output goes on past what the device had taken, and all of it is silent.
+  ASSERT_TRUE(test_support::runLoopUntil([&] { return outputBytes() > atStop + kDeviceBytes + 44100; }, kStateCeiling));
   EXPECT_TRUE(silentFrom(output(), (atStop + kDeviceBytes) / 2));
   EXPECT_TRUE(fs::exists(scheme->Tracks->last().Text.str())) << "stop keeps the temporary file";
   scheme->call(kStop);

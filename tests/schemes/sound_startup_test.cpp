@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,11 @@ class SoundStartTest : public probes::GateTest {
     }
     return shown;
   }
+  std::size_t outputBytes() {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(disk.output(), ec);
+    return ec ? 0 : static_cast<std::size_t>(size);
+  }
   bool outputHasSound() {
     for (std::int16_t s : test_support::readSamples(disk.output()))
       if (s != 0) return true;
@@ -160,8 +166,10 @@ TEST_F(SoundStartTest, ARecordingDeviceThatCannotOpenStillListensAndLeavesTheMus
   EXPECT_EQ(boxes(), std::vector<Box>{Box("InitRecord failed!", "Error")});
   EXPECT_EQ(scheme->RecordError->ints(), std::vector<std::int32_t>{audio::kErrorDevice});
   ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->Tracks->count() == 1; }, kStateCeiling));
-  test_support::runLoopFor(1s);
-  EXPECT_TRUE(outputHasSound());
+  // The music plays, and a second of output goes by in which the bursts of the input (which last
+  // less) would have been counted had the recording opened.
+  const std::size_t atTrack = outputBytes();
+  EXPECT_TRUE(test_support::runLoopUntil([&] { return outputBytes() >= atTrack + 44100 * 4 && outputHasSound(); }, kStateCeiling));
   EXPECT_EQ(scheme->Counter->count(), 0u) << "the counter field keeps its 0";
   EXPECT_EQ(scheme->Frames->count(), 0u);
 }

@@ -94,6 +94,7 @@ class FramePath : public TScheme {
 
   void set(Point p, std::int32_t value) { Settings[static_cast<std::size_t>(p)]->Answer = IntData(value); }
 
+  MosaicScheme& mosaic() { return *static_cast<MosaicScheme*>(Mosaic->Current->Instance); }
   TClassChildFormEx_1FD9970& display() { return *static_cast<TClassChildFormEx_1FD9970*>(Display->Current->Instance); }
   platform::Form& form() { return *display().DisplayForm->form(); }
   platform::Bitmap& screen() { return *platform::windowSurface(display().Screen->window()->handle()); }
