@@ -251,8 +251,6 @@ bool testVideoColoured(const Rgb& c) {
   return false;
 }
 
-const std::string kBufferCaption = "видео буфер";
-
 class BadInputTest : public RunningProgram {
  protected:
   // Looks at the server from the test's own connection: with many tests sharing a loaded machine,

@@ -17,14 +17,6 @@ class DesktopWindowsTest : public DesktopFixture {
     return eventually([&] { return activeWindow() == window; }, kStateCeiling);
   }
 
-  // Holds the hide key down in whatever window has the focus until the control window's opacity
-  // says `shown`, then lets it go, as a person does who watches the screen.
-  bool pressHideKeyUntil(bool shown) {
-    sh("xdotool keydown 1");
-    const bool took = eventually([&] { return controlTransparent() != shown; }, kStateCeiling, 50ms);
-    sh("xdotool keyup 1");
-    return took;
-  }
   // Shows the control window with the hide key and waits until it is drawn in front; presses
   // again when a late release let the program hide it again, as a person watching would.
   void showControlWindowByKey() {

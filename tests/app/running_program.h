@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "tests/app/xvfb_fixture.h"
@@ -20,6 +21,7 @@ using test_support::kStateCeiling;
 
 inline const std::string kControlCaption = "Окно контроля и отладки";
 inline const std::string kDisplayCaption = "Mirelvaxto";
+inline const std::string kBufferCaption = "видео буфер";
 constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
 
 struct Rgb {
@@ -54,6 +56,10 @@ class Folder {
   std::string path_;
 };
 
+// A loud burst of the recording input: 3000 samples at 12000.
+inline constexpr std::size_t kBurstSamples = 3000;
+inline constexpr std::int16_t kBurstLevel = 12000;
+
 // Mono 16-bit samples at 44100 Hz: quiet noise within the detector's level, with loud bursts
 // (each followed by a tenth of a second of quiet) starting at the given seconds.
 inline std::vector<std::uint8_t> recordingInput(double seconds, const std::vector<double>& bursts) {
@@ -61,10 +67,24 @@ inline std::vector<std::uint8_t> recordingInput(double seconds, const std::vecto
   std::vector<std::int16_t> s(n);
   for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<std::int16_t>(i % 2 ? 100 : -100);
   for (double at : bursts)
-    for (std::size_t i = static_cast<std::size_t>(at * 44100), end = std::min(n, i + 3000); i < end; ++i) s[i] = 12000;
+    for (std::size_t i = static_cast<std::size_t>(at * 44100), end = std::min(n, i + kBurstSamples); i < end; ++i)
+      s[i] = kBurstLevel;
   std::vector<std::uint8_t> bytes(2 * n);
   std::memcpy(bytes.data(), s.data(), bytes.size());
   return bytes;
+}
+
+// Writes loud bursts into a recording input made by recordingInput, at the given seconds of it,
+// in place: a program reading the file meets them when it gets there. False when it cannot.
+inline bool writeBursts(const std::string& path, const std::vector<double>& bursts) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  const std::vector<std::int16_t> burst(kBurstSamples, kBurstLevel);
+  for (double at : bursts) {
+    file.seekp(static_cast<std::streamoff>(at * 44100) * 2);
+    file.write(reinterpret_cast<const char*>(burst.data()), static_cast<std::streamsize>(burst.size() * 2));
+  }
+  file.flush();
+  return static_cast<bool>(file);
 }
 
 class RunningProgram : public XvfbFixture {
@@ -123,24 +143,26 @@ class RunningProgram : public XvfbFixture {
     return pred();
   }
 
-  // Presses the hide key as a person does, again when nothing happened: the key is looked at once
-  // a second and toggles at each look while it is down, and a busy machine may delay a look.
+  // Holds the hide key down in whatever window has the focus until the control window's opacity
+  // says `shown`, then lets it go, as a person does who watches the screen: the program looks at
+  // the key once a second and toggles at each look while it is down, and a busy machine may delay
+  // a look.
+  bool pressHideKeyUntil(bool shown) {
+    sh("xdotool keydown 1");
+    const bool took = eventually([&] { return controlTransparent() != shown; }, kStateCeiling, 50ms);
+    sh("xdotool keyup 1");
+    return took;
+  }
+  // Presses the hide key in the display window as a person does, again when a release that
+  // reached the program late let its next look toggle the window back.
   bool toggleControlWindow(bool shown) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       // The display window takes the focus, as a click on it does under a window manager (a
       // bare X server gives the focus to no window on a click).
       sh("xdotool windowfocus --sync " + std::to_string(display_));
-      // The program looks at the key once a second: the key is held until the window changed
-      // and let go at once, so that the next look cannot see it still down and toggle back.
-      sh("xdotool keydown 1");
-      bool took = false;
-      for (const auto end = Clock::now() + 2500ms; !took && Clock::now() < end;) {
-        std::this_thread::sleep_for(50ms);
-        took = controlTransparent() != shown;
-      }
-      sh("xdotool keyup 1");
-      if (!took) continue;
-      // A machine slow to deliver the release may still show a second toggle: then again.
+      if (!pressHideKeyUntil(shown)) continue;
+      // The next look comes a second after the toggle: the window is watched over it (a span of
+      // the program's own, in which nothing more may happen).
       std::this_thread::sleep_for(1200ms);
       if (controlTransparent() != shown) return true;
     }
@@ -150,11 +172,19 @@ class RunningProgram : public XvfbFixture {
   // Shrinks the display window to its small size (a double click), so that the control window
   // beneath it can be seen, and shows the control window with the hide key.
   void showControlWindow() {
-    // Once the start has settled (the video plays in the preview about 2 s after the start).
-    std::this_thread::sleep_for(3s);
+    // Once the start has settled: the display covers the screen and the video has started (the
+    // video buffer window shows, about 2 s after the start).
+    ASSERT_TRUE(eventually(
+        [&] {
+          if (geometry(display_).width != kScreenWidth) return false;
+          const std::vector<unsigned long> buffer = windowsNamed(pid_, kBufferCaption);
+          return !buffer.empty() && geometry(buffer[0]).viewable;
+        },
+        kStateCeiling))
+        << "the start did not settle: no full-screen display or no video";
     for (int attempt = 0; attempt < 2 && geometry(display_).width != 300; ++attempt) {
       click(kScreenWidth / 2, kScreenHeight / 2, 2);
-      eventually([&] { return geometry(display_).width == 300; }, 3s);
+      eventually([&] { return geometry(display_).width == 300; }, kStateCeiling);
     }
     ASSERT_EQ(geometry(display_).width, 300) << "the display did not shrink";
     ASSERT_NO_FATAL_FAILURE(revealControlWindow());

@@ -113,6 +113,21 @@ class WholeProgramTest : public RunningProgram {
     return shot;
   }
 
+  // How far the program has read a file it has open, in bytes, as the kernel knows it (a read
+  // buffer ahead of what the program has taken); none while it has no such file open.
+  std::optional<std::uintmax_t> readPosition(const std::string& file) {
+    const std::string proc = "/proc/" + std::to_string(pid_);
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator(proc + "/fd", ec)) {
+      std::error_code same;
+      if (!fs::equivalent(fd.path(), file, same)) continue;
+      std::ifstream info(proc + "/fdinfo/" + fd.path().filename().string());
+      for (std::string key; info >> key;)
+        if (std::uintmax_t pos = 0; key == "pos:" && info >> pos) return pos;
+    }
+    return std::nullopt;
+  }
+
  private:
   struct CloseDisplay {
     void operator()(Display* d) const { XCloseDisplay(d); }
@@ -260,9 +275,16 @@ TEST_F(WholeProgramTest, TheHideKeyShowsTheControlWindowWithItsLayoutAndHidesItA
       << opacity;
   // The preview shows the video (through the buffer window's copies).
   long video = 0;
-  for (int y = 15; y < 215; y += 4)
-    for (int x = 10; x < 210; x += 4) video += videoColoured(at(shot, screenX(x), screenY(y)));
-  EXPECT_GT(video, 500) << "the preview does not show the video";
+  EXPECT_TRUE(eventually(
+      [&] {
+        const Shot preview = screenshot(Geometry{screenX(10), screenY(15), 200, 200, true});
+        video = 0;
+        for (int y = 0; y < preview.height; y += 4)
+          for (int x = 0; x < preview.width; x += 4) video += videoColoured(at(preview, x, y));
+        return video > 500;
+      },
+      kStateCeiling))
+      << "the preview does not show the video (" << video << " samples)";
 
   EXPECT_TRUE(toggleControlWindow(false)) << "the next press did not hide it";
 }
@@ -308,31 +330,51 @@ TEST_F(WholeProgramTest, WithoutAudioOutputOneBoxAndTheVideoStillRuns) {
 // read "3"; with the frame-source box ticked each burst makes one frame and the timer none (the
 // display changes only then).
 TEST_F(WholeProgramTest, DisturbancesAreCountedAndWithTheBoxTickedMakeTheFrames) {
-  const std::vector<double> bursts = {20, 24, 28};
-  ASSERT_NO_FATAL_FAILURE(start({}, recordingInput(50, bursts)));
-  const auto started = Clock::now();
+  // The bursts go into the quiet recording input once the box is ticked, these seconds ahead of
+  // where the program reads it then: after the tick however long the start took.
+  const std::vector<double> bursts = {2, 6, 10};
+  constexpr double kInputSeconds = 300;
+  const std::string input = folder_.path() + "/in.raw";
+  ASSERT_NO_FATAL_FAILURE(start({}, recordingInput(kInputSeconds, {})));
   ASSERT_NO_FATAL_FAILURE(showControlWindow());
   const Geometry display = geometry(display_);
   // The lower part of the small display: the tag labels (which a timer hides) lie above it.
   const Geometry part{display.x, display.y + 120, display.width, display.height - 120, true};
   {
     const Shot a = screenshot(part);
-    std::this_thread::sleep_for(1s);
-    const Shot b = screenshot(part);
     ASSERT_GT(a.width, 0);
-    EXPECT_NE(a.rgb, b.rgb) << "the timer makes no frames";
+    EXPECT_TRUE(eventually([&] { const Shot b = screenshot(part); return b.width > 0 && b.rgb != a.rgb; }, kStateCeiling))
+        << "the timer makes no frames";
   }
+  // The box's mark beside the mark of the placement box, which is ticked from the start: the
+  // same once the box is ticked (from then on the frames wait for disturbances).
+  auto marksAlike = [&] {
+    const Shot s = screenshot(Geometry{screenX(485), screenY(260), 36, 45, true});
+    if (s.width != 36) return std::optional<bool>();
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 16; ++x)
+        if (at(s, 20 + x, y) != at(s, x, 25 + y)) return std::optional<bool>(false);
+    return std::optional<bool>(true);
+  };
+  ASSERT_EQ(marksAlike(), false) << "the box looks ticked before the click";
   click(screenX(505 + 8), screenY(260 + 10));  // FrameSourceCheck
-  std::this_thread::sleep_for(500ms);
-  ASSERT_LT(Clock::now() - started, std::chrono::seconds(static_cast<int>(bursts[0]) - 4))
-      << "too slow to tick the box before the first disturbance";
+  ASSERT_TRUE(eventually([&] { return marksAlike() == true; }, kStateCeiling)) << "the box shows no tick";
+  const std::optional<std::uintmax_t> reading = readPosition(input);
+  ASSERT_TRUE(reading) << "the program does not read its recording input";
+  const double reached = static_cast<double>(*reading) / (44100 * 2);
+  ASSERT_LT(reached + bursts.back() + 1, kInputSeconds) << "the program has read " << reached << " s of its input";
+  std::vector<double> inInput;
+  for (double b : bursts) inInput.push_back(reached + b);
+  ASSERT_TRUE(writeBursts(input, inInput));
+  const auto written = Clock::now();
 
-  // Changes of the display part, in seconds from the start. The recording input is read at the
-  // pace the machine keeps, so the bursts may come late: watched until a while after the third.
+  // Changes of the display part, in seconds from the bursts' writing. The recording input is read
+  // at the pace the machine keeps, so the bursts may come late: watched until a while after the
+  // third.
   std::vector<double> changes, frames;
-  auto now = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
+  auto now = [&] { return std::chrono::duration<double>(Clock::now() - written).count(); };
   Shot previous = screenshot(part);
-  const double deadline = bursts.back() + 20;
+  const double deadline = bursts.back() + static_cast<double>(kStateCeiling.count());
   double quietUntil = deadline;
   while (now() < std::min(deadline, quietUntil)) {
     std::this_thread::sleep_for(100ms);
