@@ -271,26 +271,12 @@ class BadInputTest : public RunningProgram {
     // The process's mapped top-level windows by title; tooltips and popup lists aside.
     std::multimap<std::string, ::Window> windows(pid_t pid) {
       std::multimap<std::string, ::Window> out;
-      ::Window root = 0, parent = 0, *children = nullptr;
-      unsigned int count = 0;
-      if (!XQueryTree(d_, DefaultRootWindow(d_), &root, &parent, &children, &count)) return out;
-      const Atom pidAtom = XInternAtom(d_, "_NET_WM_PID", False), nameAtom = XInternAtom(d_, "_NET_WM_NAME", False),
-                 typeAtom = XInternAtom(d_, "_NET_WM_WINDOW_TYPE", False);
-      std::set<std::uint32_t> transient;
-      for (const char* t : {"_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
-                            "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_NET_WM_WINDOW_TYPE_COMBO"})
-        transient.insert(static_cast<std::uint32_t>(XInternAtom(d_, t, False)));
-      for (unsigned int i = 0; i < count; ++i) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(d_, children[i], &a) || a.map_state != IsViewable) continue;
-        if (property(children[i], pidAtom) != std::string(reinterpret_cast<const char*>(&pid), 4)) continue;
-        const std::string type = property(children[i], typeAtom);
-        std::uint32_t first = 0;
-        if (type.size() >= 4) std::memcpy(&first, type.data(), 4);
-        if (transient.count(first)) continue;
-        out.emplace(property(children[i], nameAtom), children[i]);
-      }
-      if (children) XFree(children);
+      const Atom nameAtom = XInternAtom(d_, "_NET_WM_NAME", False);
+      const std::set<std::uint32_t> transient = types({"_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                                                       "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_NET_WM_WINDOW_TYPE_COMBO"});
+      eachShown(pid, [&](::Window w, std::uint32_t type, bool) {
+        if (!transient.count(type)) out.emplace(property(w, nameAtom), w);
+      });
       return out;
     }
     std::multiset<std::string> windowTitles(pid_t pid) {
@@ -299,6 +285,26 @@ class BadInputTest : public RunningProgram {
       return out;
     }
     bool showing(pid_t pid, const std::string& title) { return windows(pid).count(title) > 0; }
+    // Where the process's popup lists show (a file name completer's list): windows of their own
+    // placing, tooltips aside.
+    std::vector<Geometry> lists(pid_t pid) {
+      const std::set<std::uint32_t> tooltip = types({"_NET_WM_WINDOW_TYPE_TOOLTIP"});
+      std::vector<Geometry> out;
+      eachShown(pid, [&](::Window w, std::uint32_t type, bool ownPlace) {
+        if (ownPlace && !tooltip.count(type)) out.push_back(placeOf(w));
+      });
+      return out;
+    }
+    // A window's place on the screen; not viewable when it is not shown.
+    Geometry placeOf(::Window w) {
+      XWindowAttributes a;
+      int x = 0, y = 0;
+      ::Window child = 0;
+      if (!XGetWindowAttributes(d_, w, &a) || a.map_state != IsViewable ||
+          !XTranslateCoordinates(d_, w, DefaultRootWindow(d_), 0, 0, &x, &y, &child))
+        return {};
+      return Geometry{x, y, a.width, a.height, true};
+    }
 
     // A part of the screen as RGB bytes, as XvfbFixture::screenshot gives it.
     Shot grab(const Geometry& g) {
@@ -320,6 +326,29 @@ class BadInputTest : public RunningProgram {
     }
 
    private:
+    std::set<std::uint32_t> types(std::initializer_list<const char*> names) {
+      std::set<std::uint32_t> out;
+      for (const char* t : names) out.insert(static_cast<std::uint32_t>(XInternAtom(d_, t, False)));
+      return out;
+    }
+    // Calls fn with each mapped top-level window of the process, its first window type and whether
+    // it places itself (override-redirect: menus, lists, tooltips).
+    void eachShown(pid_t pid, const std::function<void(::Window, std::uint32_t, bool)>& fn) {
+      ::Window root = 0, parent = 0, *children = nullptr;
+      unsigned int count = 0;
+      if (!XQueryTree(d_, DefaultRootWindow(d_), &root, &parent, &children, &count)) return;
+      const Atom pidAtom = XInternAtom(d_, "_NET_WM_PID", False), typeAtom = XInternAtom(d_, "_NET_WM_WINDOW_TYPE", False);
+      for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d_, children[i], &a) || a.map_state != IsViewable) continue;
+        if (property(children[i], pidAtom) != std::string(reinterpret_cast<const char*>(&pid), 4)) continue;
+        const std::string type = property(children[i], typeAtom);
+        std::uint32_t first = 0;
+        if (type.size() >= 4) std::memcpy(&first, type.data(), 4);
+        fn(children[i], first, a.override_redirect);
+      }
+      if (children) XFree(children);
+    }
     // A property's bytes (32-bit items as 4 bytes each); empty when the window lacks it.
     std::string property(::Window w, Atom name) {
       Atom type;
@@ -434,46 +463,88 @@ class BadInputTest : public RunningProgram {
     // case shows whether the music stops.
     const bool musicBefore = expected != kUsed;
     if (loader == Loader::kMp3) {
+      const std::uintmax_t clicked = fs::file_size(output());
       click(musicBefore ? screenX(680 + 30) : screenX(745 + 30), screenY(520 + 12));  // "I>" or "[o]"
-      std::this_thread::sleep_for(300ms);
+      EXPECT_TRUE(eventually([&] { return musicPlays(clicked) == musicBefore; }, kStateCeiling))
+          << (musicBefore ? "the music did not start" : "the music did not stop");
     }
     const Rgb pictureBefore = loader == Loader::kJpg ? previewColour() : Rgb{};
     const std::string path = c.make(files, loader);
     const bool accepted = choose(loader, path);
     if (c.deleteOnceChosen) fs::remove(path);
 
+    // Each loader is judged once what it shows is what the case expects, or at the ceiling on
+    // what it shows then.
     const Shot frameA = look_->grab(display_at_);
     Seen seen;
     if (loader == Loader::kMp3) {
-      std::this_thread::sleep_for(500ms);
+      // The last second of output, all of it written after the choice.
       const std::uintmax_t from = fs::file_size(output());
-      std::this_thread::sleep_for(1000ms);
-      const bool plays = loud(from);
+      bool plays = false;
+      auto outcome = [&]() -> unsigned { return accepted ? (plays ? kUsed : kRefused) : (plays ? kNotChosen : 0u); };
+      eventually(
+          [&] {
+            const std::optional<bool> now = musicPlays(from);
+            if (now) plays = *now;
+            return now && (outcome() & expected);
+          },
+          kStateCeiling);
       seen.what = !accepted ? "dialog keeps the name, cancelled; " : "";
       if (accepted && plays) seen.outcome = kUsed, seen.what += musicBefore ? "plays (old track freed first)" : "the track plays";
       else if (accepted) seen.outcome = kRefused, seen.what += musicBefore ? "music stops" : "silent";
       else if (plays) seen.outcome = kNotChosen, seen.what += "music goes on";
       else seen.what += "FAULT: music stopped";
     } else if (loader == Loader::kJpg) {
-      std::this_thread::sleep_for(1000ms);
-      const Rgb after = previewColour();
+      // The picture is read and shown as the choice is taken; the program has gone on past it once
+      // it has drawn two frames more (before that, the previous picture in the preview tells
+      // nothing).
+      framesDrawnSince(frameA, 2);
       const std::optional<Rgb> own = files.colourOf(path);
+      Rgb after;
+      auto outcome = [&]() -> unsigned {
+        if (accepted && own && near(after, *own, 16)) return kUsed;
+        return near(after, pictureBefore, 6) ? (accepted ? kRefused : kNotChosen) : 0u;
+      };
+      eventually(
+          [&] {
+            after = previewColour();
+            return (outcome() & expected) != 0;
+          },
+          kStateCeiling);
       seen.what = !accepted ? "dialog keeps the name, cancelled; " : "";
-      if (accepted && own && near(after, *own, 16)) seen.outcome = kUsed, seen.what += "the picture shows";
-      else if (near(after, pictureBefore, 6)) seen.outcome = accepted ? kRefused : kNotChosen, seen.what += "previous picture stays";
+      seen.outcome = outcome();
+      if (seen.outcome == kUsed) seen.what += "the picture shows";
+      else if (seen.outcome) seen.what += "previous picture stays";
       else seen.what += "FAULT: preview shows " + text(after) + ", before " + text(pictureBefore);
     } else {
-      // The chosen video starts after the container's two waits; the buffer scans 100 ms later.
-      std::this_thread::sleep_for(2600ms);
-      const Rgb a = previewColour();
-      std::this_thread::sleep_for(400ms);
-      const Rgb b = previewColour();
+      // The chosen video starts after the container's two waits of a second, and the buffer scans
+      // for its picture 100 ms after them: the preview is looked at every 400 ms until it shows the
+      // video running (two looks of its colours that differ) or the picture. That no video comes
+      // can only be seen once those waits are over: the preview white at two looks from 2.6 s
+      // after the choice on, the program's own start time with some to spare.
+      const auto chosen = Clock::now();
       const std::optional<Rgb> own = files.colourOf(path);
+      Rgb a, b = previewColour();
+      Clock::time_point aAt, bAt = Clock::now();
+      bool video = false, picture = false;
+      auto outcome = [&]() -> unsigned {
+        video = testVideoColoured(a) && testVideoColoured(b) && !near(a, b, 3);
+        picture = own && near(a, *own, 16) && near(b, *own, 16);
+        if (accepted && (video || picture)) return kUsed;
+        if (white(a) && white(b) && aAt - chosen >= 2600ms) return accepted ? kRefused : kNotChosen;
+        return 0u;
+      };
+      eventually(
+          [&] {
+            a = b, aAt = bAt;
+            b = previewColour(), bAt = Clock::now();
+            return (outcome() & expected) != 0;
+          },
+          kStateCeiling, 400ms);
       seen.what = !accepted ? "dialog keeps the name, cancelled; " : "";
-      const bool video = testVideoColoured(a) && testVideoColoured(b) && !near(a, b, 3);
-      const bool picture = own && near(a, *own, 16) && near(b, *own, 16);
-      if (accepted && (video || picture)) seen.outcome = kUsed, seen.what += video ? "the video plays" : "shows as a one-picture video";
-      else if (white(a) && white(b)) seen.outcome = accepted ? kRefused : kNotChosen, seen.what += "no video: preview white (the buffer's own background)";
+      seen.outcome = outcome();
+      if (seen.outcome == kUsed) seen.what += video ? "the video plays" : "shows as a one-picture video";
+      else if (seen.outcome) seen.what += "no video: preview white (the buffer's own background)";
       else seen.what += "FAULT: preview shows " + text(a) + " then " + text(b);
     }
     const Shot frameB = look_->grab(display_at_);
@@ -531,18 +602,61 @@ class BadInputTest : public RunningProgram {
       sh("xdotool key ctrl+a ctrl+c");
       if (clipboard() == path) break;
     }
-    // The first Return may go to the name completer's list, which then takes the name.
+    // Return: the dialog takes the name and closes, or opens the folder of that name and keeps it;
+    // pressed again when it showed nothing, or only the name completer's list coming or going
+    // (the list may have taken it).
     for (int i = 0; i < 2; ++i) {
-      sh("xdotool key Return");
-      if (eventually([&] { return !look_->showing(pid_, "Open Dialog"); }, 10s)) return true;
+      const KeyTaken taken = pressInDialog(dialog, "Return");
+      if (taken == KeyTaken::kDialogGone) return true;
+      if (taken == KeyTaken::kDialogChanged) break;
     }
-    // The first Escape may go to the name completer's list.
-    for (int i = 0; i < 3 && look_->showing(pid_, "Open Dialog"); ++i) {
-      sh("xdotool key Escape");
-      eventually([&] { return !look_->showing(pid_, "Open Dialog"); }, 10s);
-    }
+    // Escape: it closes the dialog, or the completer's list when that shows.
+    for (int i = 0; i < 3 && look_->showing(pid_, "Open Dialog"); ++i) pressInDialog(dialog, "Escape");
     EXPECT_FALSE(look_->showing(pid_, "Open Dialog")) << "the dialog stays";
     return false;
+  }
+
+  // What a key pressed in the file dialog did, as a person watching the screen sees it.
+  enum class KeyTaken { kDialogGone, kDialogChanged, kListChanged, kNothingSeen };
+  // Presses a key in the file dialog and waits until the dialog has gone or the screen shows that
+  // the key was taken: the completer's list came or went, or the dialog shows something else
+  // outside the list (more than its blinking text cursor). Nothing seen at the ceiling.
+  KeyTaken pressInDialog(::Window dialog, const std::string& key) {
+    const std::vector<Geometry> listsBefore = look_->lists(pid_);
+    const Geometry place = look_->placeOf(dialog);
+    const Shot before = look_->grab(place);
+    sh("xdotool key " + key);
+    KeyTaken taken = KeyTaken::kNothingSeen;
+    eventually(
+        [&] {
+          if (!look_->showing(pid_, "Open Dialog")) return taken = KeyTaken::kDialogGone, true;
+          std::vector<Geometry> listed = look_->lists(pid_);
+          const bool listChanged = listed.size() != listsBefore.size();
+          const Shot now = look_->grab(place);
+          listed.insert(listed.end(), listsBefore.begin(), listsBefore.end());
+          if (now.width == before.width && differingOutside(before, now, place, listed) * 100 > place.width * place.height)
+            return taken = KeyTaken::kDialogChanged, true;
+          if (listChanged) return taken = KeyTaken::kListChanged, true;
+          return false;
+        },
+        kStateCeiling);
+    // A dialog that went while it was being looked at is gone, whatever the look saw.
+    return look_->showing(pid_, "Open Dialog") ? taken : KeyTaken::kDialogGone;
+  }
+  // The pixels that differ between two pictures of the screen at `place`, those within `skip`
+  // aside.
+  static long differingOutside(const Shot& a, const Shot& b, const Geometry& place, const std::vector<Geometry>& skip) {
+    long n = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        const int sx = place.x + x, sy = place.y + y;
+        if (std::any_of(skip.begin(), skip.end(), [&](const Geometry& g) {
+              return sx >= g.x && sx < g.x + g.width && sy >= g.y && sy < g.y + g.height;
+            }))
+          continue;
+        n += !(at(a, x, y) == at(b, x, y));
+      }
+    return n;
   }
 
   // The colour at the middle of the preview picture.
@@ -559,9 +673,36 @@ class BadInputTest : public RunningProgram {
   }
   static bool white(const Rgb& c) { return c.r > 245 && c.g > 245 && c.b > 245; }
 
-  // Music in the output from the byte `from` on: a tenth of the samples far from silence.
-  bool loud(std::uintmax_t from) {
-    const std::vector<std::int16_t> s = test_support::readSamples(output(), static_cast<std::size_t>(from & ~std::uintmax_t{3}));
+  // Whether the music plays now, once a second of output has been written after the byte `after`:
+  // both halves of the last second loud, or both not (none while it changes).
+  std::optional<bool> musicPlays(std::uintmax_t after) {
+    constexpr std::uintmax_t kHalf = 22050 * 4;
+    const std::uintmax_t size = fs::file_size(output()) & ~std::uintmax_t{3};
+    if (size < after + 2 * kHalf) return std::nullopt;
+    const bool first = loud(size - 2 * kHalf, kHalf), second = loud(size - kHalf, kHalf);
+    return first == second ? std::optional<bool>(first) : std::nullopt;
+  }
+  // Waits until the display has drawn `frames` frames after it showed `from` (each frame changes
+  // it); false at the ceiling.
+  bool framesDrawnSince(Shot from, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      const bool drawn = eventually(
+          [&] {
+            Shot now = look_->grab(display_at_);
+            if (now.width == 0 || now.rgb == from.rgb) return false;
+            from = std::move(now);
+            return true;
+          },
+          kStateCeiling, 20ms);
+      if (!drawn) return false;
+    }
+    return true;
+  }
+
+  // Music in `bytes` of output from the byte `from` on: a tenth of the samples far from silence.
+  bool loud(std::uintmax_t from, std::uintmax_t bytes) {
+    std::vector<std::int16_t> s = test_support::readSamples(output(), static_cast<std::size_t>(from & ~std::uintmax_t{3}));
+    s.resize(std::min<std::size_t>(s.size(), static_cast<std::size_t>(bytes / 2)));
     const auto n = std::count_if(s.begin(), s.end(), [](std::int16_t v) { return v > 1000 || v < -1000; });
     return !s.empty() && n * 10 > static_cast<long>(s.size());
   }
