@@ -13,7 +13,8 @@ using platform::Bitmap;
 
 void setLabel(benchmark::State& state) { state.SetLabel(SimdLevelName(BestSimdLevel())); }
 
-// The display's blur of a whole 1920 x 1080 frame; the argument is the strength (sigma).
+// The display's blur of a whole 1920 x 1080 frame; the argument is the strength (sigma). The
+// blurs' processor times are those of all threads, the band workers' watching included.
 void Blur1080p(benchmark::State& state) {
   const Bitmap source = bench_pictures::RandomDevice(1920, 1080);
   Bitmap result;
@@ -23,7 +24,7 @@ void Blur1080p(benchmark::State& state) {
   }
   setLabel(state);
 }
-BENCHMARK(Blur1080p)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Blur1080p)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The same blur at each vector width this processor runs (0 portable, 1 AVX2, 2 AVX-512), sigma 5.
 void Blur1080pAtLevel(benchmark::State& state) {
@@ -44,7 +45,7 @@ void Blur1080pAtLevel(benchmark::State& state) {
 }
 BENCHMARK(Blur1080pAtLevel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One mosaic tile of a 1080p frame cut 6 x 6: one thread.
+// One mosaic tile of a 1080p frame cut 6 x 6, in the bands BlurThreadCount gives it.
 void BlurTile320x180(benchmark::State& state) {
   const Bitmap source = bench_pictures::RandomDevice(320, 180);
   Bitmap result;
@@ -54,10 +55,10 @@ void BlurTile320x180(benchmark::State& state) {
   }
   setLabel(state);
 }
-BENCHMARK(BlurTile320x180)->Arg(5)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BlurTile320x180)->Arg(5)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The same tile split in a given number of bands (rows, then columns) on the band workers: the
-// yardstick of the split's cost, which outweighs its gain on a tile.
+// yardstick of what a split of a tile gains in time and costs in processor time.
 void BlurTile320x180Bands(benchmark::State& state) {
   const Bitmap source = bench_pictures::RandomDevice(320, 180);
   Bitmap result;
@@ -69,7 +70,7 @@ void BlurTile320x180Bands(benchmark::State& state) {
   }
   setLabel(state);
 }
-BENCHMARK(BlurTile320x180Bands)->DenseRange(1, 2)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BlurTile320x180Bands)->DenseRange(1, 2)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The display's glow (divisor 1, key white).
 void Glow1080p(benchmark::State& state) {

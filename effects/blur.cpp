@@ -304,13 +304,16 @@ void blurPasses(const Bitmap& from, Bitmap& to, const BlurKernel& kernel, const 
 
 }  // namespace
 
-// Pictures of at least this many pixels are split among the band workers: below it, handing a
-// band over costs about what it saves.
-constexpr std::int64_t kSplitPixels = 128 * 64;
+// The pixels a band takes at least. A band more makes a blur faster by less and less, and each
+// costs processor time to hand over: a 228 x 128 tile (a 1366 x 768 frame cut 6 x 6) takes 67 us
+// in one band, 47 us in two for 40 % more processor time, 31 us in 15 for seven times as much.
+// The display blurs tile after tile at 100 frames a second, where the processor time counts: at
+// this size such a tile is one band and a 320 x 180 tile (1920 x 1080 cut 6 x 6) three.
+constexpr std::int64_t kBandPixels = 128 * 128;
 
 int BlurThreadCount(int width, int height) {
-  if (std::int64_t{width} * height < kSplitPixels) return 1;
-  return platform::BandProcessors();
+  const std::int64_t bands = std::int64_t{width} * height / kBandPixels;
+  return static_cast<int>(std::clamp<std::int64_t>(bands, 1, platform::BandProcessors()));
 }
 
 void ParallelGaussianBlur(const Bitmap& source, Bitmap& dest, double sigma) {

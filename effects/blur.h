@@ -14,9 +14,8 @@ struct BlurOptions {
   bool WholeNumbers = true;
 };
 
-// Bands of one blur call: one per processor for a picture of at least 128 x 64 pixels (a tile of
-// the mosaic and larger), otherwise one. The bands run on the caller and the platform's band
-// workers.
+// Bands of one blur call: one per 128 x 128 pixels of the picture (at least one, at most one per
+// processor). The bands run on the caller and the platform's band workers.
 int BlurThreadCount(int width, int height);
 
 // The parallel Gaussian blur. dest becomes a copy of source in the 24-bit layout (B, G, R), then

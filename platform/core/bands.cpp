@@ -4,11 +4,20 @@
 //
 // Splits come in bursts (two passes of a blur, tile after tile), and waking a sleeping thread
 // takes tens of microseconds on a virtual machine, as long as a band of a small picture. So a
-// worker that ends its bands watches for the next split for a short while before it sleeps, and
-// the caller watches for the workers' bands to end before it sleeps; both yield the processor
-// while they watch, so other threads that want it get it.
+// worker that ran a band watches for the next split for a short while before it sleeps, and the
+// caller watches for the workers' bands to end before it sleeps; both yield the processor while
+// they watch, so other threads that want it get it. A worker's watch starts when all bands of
+// its split have ended, since the next split cannot come before: one that ended its band early
+// would otherwise have slept through the end of a long pass and been woken for the next (large
+// blurs took a tenth longer). Watching costs as much processor time as working, so no more
+// workers watch than the splits keep busy: a split wakes only the workers its bands need, and a
+// worker that found every band taken sleeps at once.
+//
+// Workers take bands without a lock: one lock taken by every worker at every split queued them
+// up, and the late ones then found their bands taken. The lock is only for sleeping and waking.
 #include "platform/core/bands.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -23,8 +32,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a worker watches for the next split, and the caller for the workers' bands, before
-// sleeping.
+// How long a worker that ran a band watches for the next split once its split has ended, and how
+// long the caller watches for the workers' bands to end (and a worker for the rest of its split's
+// bands), before sleeping. A worker's watch of 50 us saved little processor time in the program
+// and let the workers fall asleep between the splits of many short bands, whose wakes then made
+// each split longer still (a 228 x 128 blur in 15 bands took 250 us instead of 33 us).
 constexpr auto kWorkerWatch = std::chrono::microseconds(300);
 constexpr auto kCallerWatch = std::chrono::milliseconds(2);
 
@@ -34,6 +46,15 @@ void watchFor(Clock::duration watch, const Done& done) {
   const Clock::time_point until = Clock::now() + watch;
   while (!done() && Clock::now() < until) std::this_thread::yield();
 }
+
+// One split, on the caller's stack while its call lasts.
+struct Split {
+  const BandJob& band;
+  const int count;
+  const unsigned long generation;
+  std::atomic<int> next;        // the next band to take
+  std::atomic<int> unfinished;  // bands not yet ended
+};
 
 class BandWorkers {
  public:
@@ -62,71 +83,103 @@ class BandWorkers {
   bool run(int count, const BandJob& band) {
     std::unique_lock use(use_, std::try_to_lock);
     if (!use.owns_lock() || threads_.empty()) return false;
+    Split split{band, count, generation_.load(std::memory_order_relaxed) + 1, {0}, {count}};
+    const int workers = static_cast<int>(threads_.size());
+    const int watching = watching_.load(std::memory_order_relaxed);
     {
+      // Under the lock: a worker between its look at the generation and its sleep cannot miss it.
       std::lock_guard lock(mutex_);
-      job_ = &band;
-      count_ = count;
-      next_.store(0, std::memory_order_relaxed);
-      unfinished_.store(count, std::memory_order_relaxed);
-      generation_.store(generation_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+      split_.store(&split, std::memory_order_seq_cst);
+      generation_.store(split.generation, std::memory_order_release);
     }
-    wake_.notify_all();
-    take(band, count);
-    // Every band done, and no worker still between taking the job and reporting.
-    const auto over = [this] {
-      return unfinished_.load(std::memory_order_acquire) == 0 && busy_.load(std::memory_order_acquire) == 0;
-    };
-    watchFor(kCallerWatch, over);
-    // Checked again under the lock, where no worker can take the job any more, before the job
-    // goes: a worker that took it late would otherwise take bands of the next one.
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, over);
-    job_ = nullptr;
+    // Workers for the bands beyond this thread's first, less those watching, which come anyway.
+    // A guess (a watcher may be just falling asleep): the bands nobody came for run here.
+    const int wake = std::min(count - 1, workers) - watching;
+    if (wake > 0 && wake >= workers - watching) {
+      wake_.notify_all();
+    } else {
+      for (int i = 0; i < wake; ++i) wake_.notify_one();
+    }
+    take(split, false);
+    const auto ended = [&split] { return split.unfinished.load(std::memory_order_acquire) == 0; };
+    watchFor(kCallerWatch, ended);
+    if (!ended()) {
+      std::unique_lock lock(mutex_);
+      done_.wait(lock, ended);
+    }
+    // The split goes: a worker that looks from now on finds none, and the caller waits for those
+    // that found it to leave it. Sequentially consistent with the workers' look, so that either
+    // the caller sees a worker looking or the worker sees the split gone.
+    split_.store(nullptr, std::memory_order_seq_cst);
+    const auto left = [this] { return looking_.load(std::memory_order_seq_cst) == 0; };
+    watchFor(kCallerWatch, left);
+    if (!left()) {
+      std::unique_lock lock(mutex_);
+      done_.wait(lock, left);
+    }
     return true;
   }
 
  private:
-  // Runs the bands not yet taken.
-  void take(const BandJob& band, int count) {
-    for (int b = next_.fetch_add(1, std::memory_order_relaxed); b < count;
-         b = next_.fetch_add(1, std::memory_order_relaxed)) {
-      band(b);
-      unfinished_.fetch_sub(1, std::memory_order_release);
+  // Runs the bands of the split not yet taken; whether there was one. The worker that ends the
+  // last band tells the caller, which may be sleeping.
+  bool take(Split& split, bool worker) {
+    bool took = false;
+    for (int b = split.next.fetch_add(1, std::memory_order_relaxed); b < split.count;
+         b = split.next.fetch_add(1, std::memory_order_relaxed)) {
+      split.band(b);
+      took = true;
+      if (split.unfinished.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        ended_.store(split.generation, std::memory_order_release);
+        if (worker) {
+          std::lock_guard lock(mutex_);
+          done_.notify_one();
+        }
+      }
     }
+    return took;
   }
 
   void serve(const std::stop_token& stop) {
-    // Every job is new to a worker that has just started, also one given before it ran.
+    // Every split is new to a worker that has just started, also one given before it ran.
     unsigned long seen = 0;
+    bool watch = false;  // whether this worker ran a band of the last split it looked at
+    const auto fresh = [&] { return generation_.load(std::memory_order_acquire) != seen; };
     for (;;) {
-      watchFor(kWorkerWatch, [&] { return generation_.load(std::memory_order_acquire) != seen; });
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] {
-        return stop.stop_requested() || (job_ != nullptr && generation_.load(std::memory_order_relaxed) != seen);
-      });
-      if (stop.stop_requested()) return;
-      seen = generation_.load(std::memory_order_relaxed);
-      const BandJob& band = *job_;
-      const int count = count_;
-      busy_.fetch_add(1, std::memory_order_relaxed);
-      lock.unlock();
-      take(band, count);
-      busy_.fetch_sub(1, std::memory_order_release);
-      // Under the lock, so that a caller between its check and its sleep cannot miss it.
-      lock.lock();
-      done_.notify_one();
+      if (watch) {
+        watching_.fetch_add(1, std::memory_order_relaxed);
+        watchFor(kCallerWatch, [&] { return ended_.load(std::memory_order_acquire) == seen || fresh(); });
+        watchFor(kWorkerWatch, fresh);
+        watching_.fetch_sub(1, std::memory_order_relaxed);
+      }
+      if (!fresh()) {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stop.stop_requested() || fresh(); });
+        if (stop.stop_requested()) return;
+      }
+      seen = generation_.load(std::memory_order_acquire);
+      looking_.fetch_add(1, std::memory_order_seq_cst);
+      Split* split = split_.load(std::memory_order_seq_cst);  // this one, a newer one or none
+      watch = false;
+      if (split != nullptr) {
+        seen = split->generation;
+        watch = take(*split, true);
+      }
+      if (looking_.fetch_sub(1, std::memory_order_seq_cst) == 1) {
+        std::lock_guard lock(mutex_);
+        done_.notify_one();
+      }
     }
   }
 
   std::mutex use_;  // held by the one caller whose bands the workers run
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  const BandJob* job_ = nullptr;  // the job being split, or none
-  int count_ = 0;
-  std::atomic<unsigned long> generation_{0};  // one more for every job
-  std::atomic<int> next_{0};                  // the next band to take
-  std::atomic<int> unfinished_{0};            // bands not yet ended
-  std::atomic<int> busy_{0};                  // workers between taking the job and reporting
+  std::atomic<Split*> split_{nullptr};        // the split being run, or none
+  std::atomic<unsigned long> generation_{0};  // one more for every split
+  std::atomic<unsigned long> ended_{0};       // the last split whose bands have all ended
+  std::atomic<int> watching_{0};              // workers watching for the next split
+  std::atomic<int> looking_{0};               // workers between their look at split_ and leaving it
   std::vector<std::jthread> threads_;
 };
 

@@ -1,6 +1,7 @@
 // The parallel blur against the plain reference, and its defined edge behaviour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -177,17 +178,17 @@ TEST(Blur, ReusesTheDestinationAndCopesWithBlurringItself) {
   EXPECT_TRUE(SameBytes(reference::Blur(source, 2.0), self));
 }
 
-TEST(BlurThreadCount, OneBandBelow128By64Pixels) {
+TEST(BlurThreadCount, OneBandPer128By128PixelsUpToTheProcessors) {
   const int processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   struct Case {
-    int width, height, bands;
+    int width, height, bands;  // bands before the processors' limit
   };
   const Case cases[] = {
-      {128, 63, 1},          {127, 64, 1},    {96, 54, 1},  {8191, 1, 1},  {0, 100000, 1},
-      {128, 64, processors}, {64, 128, processors}, {8192, 1, processors}, {320, 180, processors},
-      {1920, 1080, processors},
+      {0, 100000, 1}, {96, 54, 1},   {128, 127, 1},  {127, 128, 1},    {228, 128, 1},       {256, 127, 1},
+      {256, 128, 2},  {320, 180, 3}, {480, 270, 7},  {32768, 1, 2},    {1920, 1080, 126},   {1, 1 << 30, 1 << 16},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.bands, BlurThreadCount(c.width, c.height)) << c.width << " x " << c.height;
+  for (const Case& c : cases)
+    EXPECT_EQ(std::min(c.bands, processors), BlurThreadCount(c.width, c.height)) << c.width << " x " << c.height;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The band workers: every band of a split runs once and has ended when the split returns, also
 // with several threads splitting at once and with a split from inside a band; the workers really
-// share the bands (this program also runs under ThreadSanitizer).
+// share the bands, as many as a split has (this program also runs under ThreadSanitizer).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,20 +23,25 @@ TEST(BandWorkers, EveryBandRunsOnceAndHasEndedOnReturn) {
   }
 }
 
-TEST(BandWorkers, TwoBandsRunAtOnce) {
-  if (BandProcessors() < 2) GTEST_SKIP() << "one processor: the bands run one after another";
-  // Each band waits (at most 10 s) for the other to start: on one thread the first would wait
-  // in vain.
-  std::atomic<bool> started[2] = {false, false};
-  std::atomic<bool> sawOther[2] = {false, false};
-  RunBands(2, [&](int b) {
-    started[b] = true;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!started[1 - b] && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-    sawOther[b] = started[1 - b].load();
-  });
-  EXPECT_TRUE(sawOther[0]);
-  EXPECT_TRUE(sawOther[1]);
+TEST(BandWorkers, TheBandsOfASplitRunAtOnce) {
+  const int processors = BandProcessors();
+  if (processors < 2) GTEST_SKIP() << "one processor: the bands run one after another";
+  // A split wakes only the workers its bands need, and a worker that found no band sleeps: so
+  // splits smaller than the workers follow larger ones and the other way round, one right after
+  // another. Each band waits (at most 10 s) for all bands of its split to start: with a worker
+  // too few, one would wait in vain.
+  const int counts[] = {2, processors, 2, 3, processors, processors / 2 + 1, 2, processors, processors - 1, 2};
+  for (const int count : counts) {
+    std::atomic<int> started{0};
+    std::vector<int> sawAll(static_cast<std::size_t>(count), 0);  // each band writes its own item
+    RunBands(count, [&](int b) {
+      ++started;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (started < count && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      sawAll[static_cast<std::size_t>(b)] = started == count ? 1 : 0;
+    });
+    EXPECT_EQ(std::vector<int>(static_cast<std::size_t>(count), 1), sawAll) << count << " bands";
+  }
 }
 
 TEST(BandWorkers, SeveralThreadsSplittingAtOnce) {
