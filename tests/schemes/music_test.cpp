@@ -139,7 +139,7 @@ class MusicTest : public probes::GateTest {
     GateTest::TearDown();
   }
   std::vector<std::int16_t> output(std::size_t fromByte = 0) { return test_support::readSamples(disk.output(), fromByte); }
-  std::size_t outputBytes() { return static_cast<std::size_t>(fs::file_size(disk.output())); }
+  std::size_t outputBytes() const { return disk.outputBytes(); }
   void build() { scheme = std::make_unique<MusicScheme>(); }
   bool waitForTrack(std::size_t n) {
     return test_support::runLoopUntil([&] { return scheme->Tracks->count() >= n; }, kStateCeiling);

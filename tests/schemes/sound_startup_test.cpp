@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -130,11 +129,6 @@ class SoundStartTest : public probes::GateTest {
     }
     return shown;
   }
-  std::size_t outputBytes() {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(disk.output(), ec);
-    return ec ? 0 : static_cast<std::size_t>(size);
-  }
   bool outputHasSound() {
     for (std::int16_t s : test_support::readSamples(disk.output()))
       if (s != 0) return true;
@@ -168,8 +162,9 @@ TEST_F(SoundStartTest, ARecordingDeviceThatCannotOpenStillListensAndLeavesTheMus
   ASSERT_TRUE(test_support::runLoopUntil([&] { return scheme->Tracks->count() == 1; }, kStateCeiling));
   // The music plays, and a second of output goes by in which the bursts of the input (which last
   // less) would have been counted had the recording opened.
-  const std::size_t atTrack = outputBytes();
-  EXPECT_TRUE(test_support::runLoopUntil([&] { return outputBytes() >= atTrack + 44100 * 4 && outputHasSound(); }, kStateCeiling));
+  const std::size_t atTrack = disk.outputBytes();
+  EXPECT_TRUE(test_support::runLoopUntil([&] { return disk.outputBytes() >= atTrack + 44100 * 4 && outputHasSound(); },
+                                         kStateCeiling));
   EXPECT_EQ(scheme->Counter->count(), 0u) << "the counter field keeps its 0";
   EXPECT_EQ(scheme->Frames->count(), 0u);
 }

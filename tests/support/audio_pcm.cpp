@@ -169,6 +169,12 @@ DiskAudio::DiskAudio(int delayMs) {
   set("SDL_DISKAUDIODELAY", delayMs >= 0 ? std::to_string(delayMs) : std::string());
 }
 
+std::size_t DiskAudio::outputBytes() const {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(output(), ec);
+  return ec ? 0 : static_cast<std::size_t>(size);
+}
+
 DiskAudio::~DiskAudio() {
   for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
     if (it->second == std::string(1, '\0')) unsetenv(it->first.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 // Sound for the audio tests: FFmpeg's own decoding of a file to compare with what the program
 // plays, WAV files made from samples, and SDL's disk driver pointed at files of one test.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -46,6 +47,8 @@ class DiskAudio {
   const std::string& folder() const { return folder_; }
   std::string output() const { return folder_ + "/out.raw"; }
   std::string input() const { return folder_ + "/in.raw"; }
+  // The bytes the device has written to the output so far; 0 before it wrote any.
+  std::size_t outputBytes() const;
 
  private:
   std::string folder_;

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <numbers>
@@ -154,11 +153,7 @@ class AudioOutputTest : public ::testing::Test {
     return path;
   }
 
-  std::size_t outputBytes() const {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(disk_.output(), ec);
-    return ec ? 0 : static_cast<std::size_t>(size);
-  }
+  std::size_t outputBytes() const { return disk_.outputBytes(); }
   // Waits until the device has written this many more frames to the output; false at the ceiling.
   bool outputGrows(std::size_t frames) const {
     const std::size_t from = outputBytes();
