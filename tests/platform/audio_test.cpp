@@ -79,6 +79,7 @@ TEST_F(AudioTest, VersionAndOpeningTheOutput) {
   const ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
   EXPECT_TRUE(audio::openOutput(-1, 44100));
   EXPECT_FALSE(audio::openOutput(-1, 44100));
+  audio::shutdown();  // the device's thread ended before the environment is restored under it
 }
 
 TEST_F(AudioTest, DriversAndDevicesThatCannotOpen) {
@@ -93,6 +94,9 @@ TEST_F(AudioTest, DriversAndDevicesThatCannotOpen) {
   EXPECT_FALSE(audio::openOutput(1000, 44100));
   EXPECT_EQ(audio::lastError(), audio::kErrorDevice);
   EXPECT_TRUE(audio::openOutput(-1, 44100));
+  // The device's thread reads SDL's settings from the environment as it starts: the environment
+  // changes below wait until it is running (it has written output), or they would race with it.
+  ASSERT_TRUE(test_support::waitWithoutLoop([&] { return disk_.outputBytes() > 0; }));
 
   // Recording: no device by that name; a device that fails to open (the disk driver's input
   // file is missing); a recording never opened.
@@ -120,6 +124,7 @@ TEST_F(AudioTest, DriversAndDevicesThatCannotOpen) {
   EXPECT_TRUE(audio::openRecording(0)) << audio::lastError();
   EXPECT_FALSE(audio::openRecording(0));
   EXPECT_EQ(audio::lastError(), audio::kErrorAlready);
+  audio::shutdown();  // the devices' threads ended before the environment is restored under them
 }
 
 TEST_F(AudioTest, ADeviceChosenByNameListsMonitorsTooWhicheverOpensFirst) {
