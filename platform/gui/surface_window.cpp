@@ -61,15 +61,21 @@ void SurfaceWindow::paintOwn() {
 // Each is drawn clipped to itself: Qt copies a picture under a one-rectangle clip as a plain
 // block of rows, where under the whole region's clip it goes through its general (and threaded)
 // span path.
+// The widget is opaque to Qt: what the surface does not cover gets the window's colour.
 void showSurface(Window& window, QWidget* on, const QRegion& region) {
-  Bitmap* surface = window.surface();
+  const Bitmap* surface = window.surface();
   if (!surface) return;
-  const QImage view = imageView(*surface);
-  if (view.isNull()) return;
+  const QImage view = constImageView(*surface);
   QPainter p(on);
-  for (const QRect& r : region & view.rect()) {
+  const QRegion shown = view.isNull() ? QRegion() : region & view.rect();
+  for (const QRect& r : shown) {
     p.setClipRect(r);
     p.drawImage(r.topLeft(), view, r);
+  }
+  const QRegion uncovered = region - shown;
+  if (!uncovered.isEmpty()) {
+    p.setClipRegion(uncovered);
+    p.fillRect(uncovered.boundingRect(), toQColor(resolveColor(window.color())));
   }
   PaintLog::painted(window);
 }

@@ -116,7 +116,13 @@ class Hooked : public Base {
 template <class Base>
 class SurfaceHooked : public Hooked<Base> {
  public:
-  using Hooked<Base>::Hooked;
+  // The surface covers the whole widget (showSurface fills whatever it does not), so Qt need not
+  // paint the widget's background, nor the parent's pixels under it, before each paint: for the
+  // display's screen that was a fill and a copy of the form's own black surface under every tile.
+  template <class... Args>
+  explicit SurfaceHooked(Args&&... args) : Hooked<Base>(std::forward<Args>(args)...) {
+    this->setAttribute(Qt::WA_OpaquePaintEvent);
+  }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
