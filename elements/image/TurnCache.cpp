@@ -28,7 +28,7 @@ void TurnCache::convertSource(platform::Bitmap& source) {
   given_ = 0;
   converted_ = 0;
   if (origin != 0 && origin == origin_) {
-    source = source_;
+    source.copyFrom(source_);  // shares the kept bytes: nothing is copied
     given_ = source.contentVersion();
     return;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 #include "platform/gfx/internal/bitmap_pixels.h"
@@ -13,6 +14,10 @@ namespace {
 
 // Largest pixel store one picture may hold.
 constexpr std::int64_t kMaxBytes = std::int64_t{1} << 30;
+
+// Taken by a picture that makes its own copy of a shared store: band workers writing one
+// picture may all come to it at once, and one of them makes the copy.
+std::mutex g_owning;
 
 int bytesPerPixelOf(PixelFormat format) {
   switch (format) {
@@ -85,17 +90,23 @@ Bitmap::Bitmap(const Bitmap& other)
       height_(other.height_),
       stride_(other.stride_),
       format_(other.format_),
-      pixels_(other.pixels_),
-      palette_(other.palette_) {}
+      pixels_(other.bits(), other.bits() + other.size_),
+      palette_(other.palette_) {
+  pointAtOwn();
+}
 
 Bitmap& Bitmap::operator=(const Bitmap& other) {
   if (this != &other) {
     touch();
+    // Taken before the share goes: it may be the store other reads from.
+    const std::shared_ptr<Store> keep = shared_;
+    dropShared();
     width_ = other.width_;
     height_ = other.height_;
     stride_ = other.stride_;
     format_ = other.format_;
-    pixels_ = other.pixels_;
+    pixels_.assign(other.bits(), other.bits() + other.size_);
+    pointAtOwn();
     palette_ = other.palette_;
   }
   return *this;
@@ -107,6 +118,10 @@ Bitmap::Bitmap(Bitmap&& other) noexcept
       stride_(std::exchange(other.stride_, 0)),
       format_(other.format_),
       pixels_(std::move(other.pixels_)),
+      shared_(std::move(other.shared_)),
+      data_(other.data_.exchange(nullptr)),
+      sharing_(other.sharing_.exchange(false)),
+      size_(std::exchange(other.size_, 0)),
       palette_(std::move(other.palette_)) {
   other.pixels_.clear();
   other.palette_.clear();
@@ -123,6 +138,10 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
     stride_ = std::exchange(other.stride_, 0);
     format_ = std::exchange(other.format_, PixelFormat::Device);
     pixels_ = std::move(other.pixels_);
+    shared_ = std::move(other.shared_);
+    data_.store(other.data_.exchange(nullptr));
+    sharing_.store(other.sharing_.exchange(false));
+    size_ = std::exchange(other.size_, 0);
     palette_ = std::move(other.palette_);
     other.pixels_.clear();
     other.palette_.clear();
@@ -130,11 +149,50 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   return *this;
 }
 
-void Bitmap::copyFrom(const Bitmap& other) {
+void Bitmap::copyFrom(Bitmap& other) {
   const std::uint64_t origin = other.contentVersion();
-  *this = other;
+  if (this != &other) {
+    if (other.size_ == 0) {
+      *this = other;
+    } else {
+      if (!other.sharing_.load()) {
+        // The other picture's store becomes the shared one; its bytes stay where they are.
+        other.shared_ = std::make_shared<Store>(std::move(other.pixels_));
+        other.pixels_ = Store();
+        other.sharing_.store(true);
+      }
+      touch();
+      width_ = other.width_;
+      height_ = other.height_;
+      stride_ = other.stride_;
+      format_ = other.format_;
+      palette_ = other.palette_;
+      shared_ = other.shared_;
+      data_.store(shared_->data(), std::memory_order_relaxed);
+      size_ = other.size_;
+      sharing_.store(true);
+    }
+  }
   copiedFrom_ = origin;
   versionAsCopied_ = contentVersion();
+}
+
+void Bitmap::ownShared() {
+  const std::lock_guard<std::mutex> lock(g_owning);
+  if (!sharing_.load(std::memory_order_relaxed)) return;
+  // The picture's own store is reused when it is large enough: nothing is allocated for a
+  // picture that shares and owns by turns.
+  pixels_.assign(shared_->data(), shared_->data() + size_);
+  shared_.reset();
+  data_.store(pixels_.data(), std::memory_order_relaxed);
+  sharing_.store(false, std::memory_order_release);
+}
+
+void Bitmap::dropShared() {
+  if (!sharing_.load(std::memory_order_relaxed)) return;
+  shared_.reset();
+  sharing_.store(false, std::memory_order_relaxed);
+  pointAtOwn();
 }
 
 std::uint64_t Bitmap::copiedFrom() const {
@@ -152,6 +210,7 @@ std::uint64_t Bitmap::contentVersion() const {
 
 bool Bitmap::setShape(int width, int height, PixelFormat format) {
   touch();
+  dropShared();  // a new shape: its bytes are written anew (a conversion owns its store first)
   width = std::max(width, 0);
   height = std::max(height, 0);
   const std::int64_t stride = strideOf(width, format);
@@ -165,6 +224,7 @@ bool Bitmap::setShape(int width, int height, PixelFormat format) {
   const bool hasPixels = width > 0 && height > 0;
   stride_ = hasPixels ? static_cast<int>(stride) : 0;
   pixels_.resize(hasPixels ? static_cast<std::size_t>(stride * height) : 0);
+  pointAtOwn();
   if (format == PixelFormat::Indexed8) {
     if (palette_.size() != 256) palette_ = greyRamp();
   } else {
@@ -190,16 +250,18 @@ bool Bitmap::resize(int width, int height) {
   }
   const int rows = std::min(height_, next.height_);
   const std::size_t bytes = static_cast<std::size_t>(std::min(width_, next.width_)) * bytesPerPixel();
-  for (int y = 0; y < rows; ++y) std::memcpy(next.row(y), row(y), bytes);
+  for (int y = 0; y < rows; ++y) std::memcpy(next.row(y), std::as_const(*this).row(y), bytes);
   *this = std::move(next);
   return true;
 }
 
 void Bitmap::clear() {
   touch();
+  dropShared();
   width_ = height_ = stride_ = 0;
   pixels_.clear();
   pixels_.shrink_to_fit();
+  pointAtOwn();
   if (format_ != PixelFormat::Indexed8) palette_.clear();
 }
 
@@ -207,7 +269,7 @@ int Bitmap::bytesPerPixel() const { return bytesPerPixelOf(format_); }
 
 std::uint8_t* Bitmap::rowAt(int y) const {
   if (y < 0 || y >= height_ || empty()) return nullptr;
-  return const_cast<std::uint8_t*>(pixels_.data()) + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_);
+  return data_.load(std::memory_order_relaxed) + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_);
 }
 
 Color Bitmap::pixel(int x, int y) const {
@@ -266,6 +328,7 @@ bool Bitmap::convertInPlace(PixelFormat format) {
   const bool alphaOnly = wide(format_) && wide(format);
   if (!narrowing && !widening && !alphaOnly) return false;
   touch();
+  own();  // the bytes are rewritten where they are
   const std::size_t w = static_cast<std::size_t>(width_);
   const std::size_t oldStride = static_cast<std::size_t>(stride_);
   const int rows = height_;

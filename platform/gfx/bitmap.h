@@ -63,7 +63,7 @@ class Bitmap {
   // A new picture of that size, every byte 0 except the X bytes of Device (black everywhere).
   Bitmap(int width, int height, PixelFormat format = PixelFormat::Device);
 
-  // Copies are deep; a moved-from picture is empty.
+  // Copies are deep (copyFrom shares instead); a moved-from picture is empty.
   Bitmap(const Bitmap& other);
   Bitmap& operator=(const Bitmap& other);
   Bitmap(Bitmap&& other) noexcept;
@@ -103,14 +103,16 @@ class Bitmap {
   // The first byte of row y (top row 0); nullptr when y is outside the picture.
   std::uint8_t* row(int y) {
     touch();
+    own();
     return rowAt(y);
   }
   const std::uint8_t* row(int y) const { return rowAt(y); }
   std::uint8_t* bits() {
     touch();
-    return pixels_.data();
+    own();
+    return data_.load(std::memory_order_relaxed);
   }
-  const std::uint8_t* bits() const { return pixels_.data(); }
+  const std::uint8_t* bits() const { return data_.load(std::memory_order_relaxed); }
 
   // A number naming the picture's contents as they are now: it changes after any change of its
   // pixels, size, layout or palette, and no other contents of any picture ever get the same
@@ -119,13 +121,17 @@ class Bitmap {
   // taken before this call goes unnoticed. Lets a user of a picture skip work it did before.
   std::uint64_t contentVersion() const;
   // Becomes a copy of `other`, as the copy assignment does, and remembers which contents it is a
-  // copy of: see copiedFrom.
-  void copyFrom(const Bitmap& other);
+  // copy of: see copiedFrom. The two share one pixel store instead of copying it, until either is
+  // written: the first write through row, bits or any other change makes the writer's own copy
+  // (in its own store when that is large enough). A pointer taken for reading before that may
+  // go on showing the shared bytes. The sharing pictures are meant for one thread, or for
+  // readers only; writers of one picture on several threads still each get the same own copy.
+  void copyFrom(Bitmap& other);
   // The contents number of the picture this one was last made a copy of by copyFrom, while its
   // own contents have not changed since; 0 otherwise. Two pictures that give the same number
   // hold the same bytes, so a user that has seen one can skip looking at the other.
   std::uint64_t copiedFrom() const;
-  std::size_t sizeInBytes() const { return pixels_.size(); }
+  std::size_t sizeInBytes() const { return size_; }
 
   // The colour at (x, y) as 0x00BBGGRR (palette colour for Indexed8, alpha ignored);
   // kInvalidColor outside the picture.
@@ -167,11 +173,29 @@ class Bitmap {
     if (!touched_.load(std::memory_order_relaxed)) touched_.store(true, std::memory_order_relaxed);
   }
   std::uint8_t* rowAt(int y) const;
+  // Before a write: a shared store is copied into the picture's own first.
+  void own() {
+    if (sharing_.load(std::memory_order_acquire)) ownShared();
+  }
+  void ownShared();
+  // Drops a shared store without copying it: for a change that writes every byte anew.
+  void dropShared();
+  // The picture's bytes are where data_ points: in pixels_, or in shared_ while sharing.
+  void pointAtOwn() {
+    data_.store(pixels_.data(), std::memory_order_relaxed);
+    size_ = pixels_.size();
+  }
   bool setShape(int width, int height, PixelFormat format);
   bool convertInPlace(PixelFormat format);
 
   PixelFormat format_ = PixelFormat::Device;
-  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> pixels_;
+  using Store = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+  Store pixels_;                  // the picture's own store (its capacity kept while sharing)
+  std::shared_ptr<Store> shared_;  // the store shared with copyFrom's copies, while sharing
+  // Read by band workers while another may be making its own copy (see ownShared).
+  std::atomic<std::uint8_t*> data_{nullptr};
+  std::atomic<bool> sharing_{false};
+  std::size_t size_ = 0;
   std::vector<Color> palette_;
   mutable std::atomic<bool> touched_{true};
   mutable std::atomic<std::uint64_t> version_{0};

@@ -183,7 +183,7 @@ TEST_F(RotateElement, ACopyOfContentsSeenBeforeBecomesWhatItsConversionGives) {
     send<&THIImg_Rotate::doRotate>(rotate, TData{});
     return wholeStore(converted, picture) && SameBytes(reference::Rotate(converted, angle, 0), rotate.FResult);
   };
-  const auto turnCopy = [&](const Bitmap& from, double angle, const std::function<void(Bitmap&)>& change = {}) {
+  const auto turnCopy = [&](Bitmap& from, double angle, const std::function<void(Bitmap&)>& change = {}) {
     source.copyFrom(from);
     if (change) change(source);
     return turn(source, angle);

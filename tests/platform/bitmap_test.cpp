@@ -224,6 +224,72 @@ TEST(BitmapCopy, ACopyNamesWhatItCopiedUntilItChanges) {
   EXPECT_EQ(d.copiedFrom(), a.contentVersion());
 }
 
+// The same layout, size and every byte of the store.
+::testing::AssertionResult SameBytes(const Bitmap& a, const Bitmap& b) {
+  if (a.format() != b.format() || a.width() != b.width() || a.height() != b.height() ||
+      a.sizeInBytes() != b.sizeInBytes())
+    return ::testing::AssertionFailure() << "another shape";
+  if (a.sizeInBytes() != 0 && std::memcmp(a.bits(), b.bits(), a.sizeInBytes()) != 0)
+    return ::testing::AssertionFailure() << "other bytes";
+  return ::testing::AssertionSuccess();
+}
+
+// copyFrom shares the pixel store: a write on either side, by any path, leaves the other side's
+// bytes as they were, and the copy reads the copied bytes without a copy being made.
+TEST(BitmapCopy, SharedStoreSplitsAtTheFirstWriteOfEitherSide) {
+  const std::vector<std::pair<const char*, std::function<void(Bitmap&)>>> writes = {
+      {"setPixel", [](Bitmap& p) { p.setPixel(0, 0, 0x00ABCDEF); }},
+      {"a row taken for writing", [](Bitmap& p) { p.row(1)[0] = 9; }},
+      {"bits", [](Bitmap& p) { p.bits()[1] = 7; }},
+      {"convert in place", [](Bitmap& p) { p.convert(PixelFormat::Bgr24); }},
+      {"convert to indexed", [](Bitmap& p) { p.convert(PixelFormat::Indexed8); }},
+      {"resize", [](Bitmap& p) { p.resize(3, 1); }},
+      {"create", [](Bitmap& p) { p.create(2, 2); }},
+      {"reshape", [](Bitmap& p) {
+         p.reshape(2, 2, PixelFormat::Device);
+         std::memset(p.bits(), 0x55, p.sizeInBytes());
+       }},
+      {"fillRect", [](Bitmap& p) { platform::fillRect(p, platform::Rect{0, 0, 2, 2}, 0x00112233); }},
+      {"blockCopy onto", [](Bitmap& p) {
+         const Bitmap other = picture({{5, 6}, {7, 8}});
+         platform::blockCopy(p, platform::Rect{0, 0, 2, 2}, other, platform::Point{0, 0});
+       }},
+      {"assigned", [](Bitmap& p) { p = picture({{5, 6}}); }},
+      {"cleared", [](Bitmap& p) { p.clear(); }},
+  };
+  const Bitmap before = picture({{1, 2}, {3, 4}});
+  for (const auto& [name, write] : writes) {
+    for (const bool writeCopy : {true, false}) {
+      Bitmap original = before;
+      Bitmap copy;
+      copy.copyFrom(original);
+      EXPECT_EQ(std::as_const(copy).bits(), std::as_const(original).bits()) << name << ": the store is shared";
+      Bitmap& written = writeCopy ? copy : original;
+      const Bitmap& other = writeCopy ? original : copy;
+      Bitmap expected = before;
+      write(expected);
+      write(written);
+      EXPECT_TRUE(SameBytes(other, before)) << name << (writeCopy ? " on the copy" : " on the original");
+      EXPECT_TRUE(SameBytes(written, expected)) << name << (writeCopy ? " on the copy" : " on the original");
+    }
+  }
+  // Copies of copies, and a copy given back to its original, all read the same bytes.
+  Bitmap a = before, b, c;
+  b.copyFrom(a);
+  c.copyFrom(b);
+  a.copyFrom(c);
+  c.setPixel(1, 1, 0x00FEDCBA);
+  EXPECT_TRUE(SameBytes(a, before));
+  EXPECT_TRUE(SameBytes(b, before));
+  EXPECT_EQ(c.pixel(1, 1), 0x00FEDCBAu);
+  // A picture moved away takes its share along; a plain copy of a sharing picture is its own.
+  Bitmap moved = std::move(b);
+  Bitmap plain(moved);
+  plain.setPixel(0, 0, 0x00010203);
+  EXPECT_TRUE(SameBytes(moved, before));
+  EXPECT_TRUE(SameBytes(a, before));
+}
+
 TEST(BitmapConvert, ColoursSurviveEveryRoundTrip) {
   // Colours taken from the grey ramp survive Indexed8 as well.
   const Bitmap original =
