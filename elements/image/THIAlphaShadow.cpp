@@ -13,7 +13,13 @@ void THIAlphaShadow::doShadow(TData& value, std::uint16_t) {
   settings.Blur = ReadReal(value, Blur, FBlur);
   settings.Opacity = static_cast<std::uint8_t>(ReadInteger(value, Opacity, FOpacity) & 0xFF);
   if (!picture || picture->empty()) return;
-  if (!effects::AlphaShadowPicture(*picture, settings, FResult)) return;
+  if (picture == &FResult) {
+    alphas_.forgetLent();  // keyed again in place: the kept picture lent to it changes
+    if (!effects::AlphaShadowPicture(*picture, settings, FResult)) return;
+  } else if (!alphas_.take(*picture, settings, FResult)) {
+    if (!effects::AlphaShadowPicture(*picture, settings, FResult)) return;
+    alphas_.keep(FResult);
+  }
   ChainValue(value, onResult, BitmapData(&FResult));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "elements/image/AlphaCache.h"
 #include "platform/gfx/bitmap.h"
 #include "runtime/runtime.h"
 
@@ -31,4 +32,7 @@ class THIAlphaShadow : public TElement {
   TEventLink onResult;
 
   platform::Bitmap FResult;  // the alpha picture; it belongs to the element
+
+ private:
+  AlphaCache alphas_;
 };

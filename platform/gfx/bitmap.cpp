@@ -122,7 +122,11 @@ Bitmap::Bitmap(Bitmap&& other) noexcept
       data_(other.data_.exchange(nullptr)),
       sharing_(other.sharing_.exchange(false)),
       size_(std::exchange(other.size_, 0)),
-      palette_(std::move(other.palette_)) {
+      palette_(std::move(other.palette_)),
+      touched_(other.touched_.load()),
+      version_(other.version_.load()),
+      copiedFrom_(std::exchange(other.copiedFrom_, 0)),
+      versionAsCopied_(other.versionAsCopied_) {
   other.pixels_.clear();
   other.palette_.clear();
   other.format_ = PixelFormat::Device;
@@ -131,7 +135,11 @@ Bitmap::Bitmap(Bitmap&& other) noexcept
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   if (this != &other) {
-    touch();
+    // The contents take their number along: the same bytes moved, not new ones.
+    touched_.store(other.touched_.load());
+    version_.store(other.version_.load());
+    copiedFrom_ = std::exchange(other.copiedFrom_, 0);
+    versionAsCopied_ = other.versionAsCopied_;
     other.touch();
     width_ = std::exchange(other.width_, 0);
     height_ = std::exchange(other.height_, 0);

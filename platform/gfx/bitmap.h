@@ -118,14 +118,15 @@ class Bitmap {
   // pixels, size, layout or palette, and no other contents of any picture ever get the same
   // number. A change counts from the non-const call that allows it (row, bits, setPixel,
   // create ...): write through a pointer taken for the write, since a write through a pointer
-  // taken before this call goes unnoticed. Lets a user of a picture skip work it did before.
+  // taken before this call goes unnoticed. Contents moved to another picture (a move, a swap)
+  // take their number along. Lets a user of a picture skip work it did before.
   std::uint64_t contentVersion() const;
   // Becomes a copy of `other`, as the copy assignment does, and remembers which contents it is a
   // copy of: see copiedFrom. The two share one pixel store instead of copying it, until either is
   // written: the first write through row, bits or any other change makes the writer's own copy
   // (in its own store when that is large enough). A pointer taken for reading before that may
-  // go on showing the shared bytes. The sharing pictures are meant for one thread, or for
-  // readers only; writers of one picture on several threads still each get the same own copy.
+  // go on showing the shared bytes. Pictures that share are used on one thread, but band workers
+  // may write one of them at once: the first makes the copy, the others write into it.
   void copyFrom(Bitmap& other);
   // The contents number of the picture this one was last made a copy of by copyFrom, while its
   // own contents have not changed since; 0 otherwise. Two pictures that give the same number

@@ -105,6 +105,83 @@ TEST_F(AlphaElements, KeyingWithoutAPictureFiresNothingAndKeepsTheResult) {
   EXPECT_TRUE(SameBytes(reference::AlphaShadow(kept, 0, 0, 0, 0, 0), keying.FResult));
 }
 
+// The keying keeps the alpha pictures it made (by the contents keyed and the settings): whatever
+// comes, each result is the reference's keying of the picture it was given. The pictures come
+// again and again, as copies (copyFrom) and moved into other pictures, changed in place between
+// calls, with other settings, more of them than are kept, and the result written into by a reader.
+TEST_F(AlphaElements, KeptAlphaPicturesAreExactlyWhatKeyingGives) {
+  THIAlphaShadow keying;
+  keying.FOpacity = 255;
+  keying.FKeyColor = kKey;
+  Bitmap* given = nullptr;
+  Source pictureSource(TData{});
+  keying.Bitmap = to<&Source::Value>(&pictureSource);
+  std::int32_t shift = 0;
+  double blur = 0.0;
+  Source sx(IntData(0));
+  Source blurSource(RealData(0.0));
+  keying.ShiftX = to<&Source::Value>(&sx);
+  keying.Blur = to<&Source::Value>(&blurSource);
+  const auto key = [&](Bitmap& picture) {
+    given = &picture;
+    pictureSource.Answer = BitmapData(given);
+    sx.Answer = IntData(shift);
+    blurSource.Answer = RealData(blur);
+    send<&THIAlphaShadow::doShadow>(keying, TData{});
+    return SameBytes(reference::AlphaShadow(picture, shift, 0, kKey, blur, 255), keying.FResult);
+  };
+  std::vector<Bitmap> pictures;
+  for (int i = 0; i < 6; ++i) pictures.push_back(KeyedPicture(20 + i, 16, 40 + i));
+  std::vector<const std::uint8_t*> stores;  // where each alpha picture lies: kept ones come back
+  for (int round = 0; round < 3; ++round)
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      ASSERT_TRUE(key(pictures[i])) << "round " << round;
+      if (round == 0) stores.push_back(std::as_const(keying.FResult).bits());
+      else EXPECT_EQ(stores[i], std::as_const(keying.FResult).bits()) << "kept, round " << round;
+    }
+  Bitmap copy;
+  for (Bitmap& p : pictures) {
+    copy.copyFrom(p);
+    ASSERT_TRUE(key(copy)) << "a copy";
+  }
+  Bitmap moved = std::move(pictures[2]);
+  ASSERT_TRUE(key(moved)) << "moved into another picture";
+  pictures[2] = KeyedPicture(22, 16, 99);
+  ASSERT_TRUE(key(pictures[2])) << "other contents in the picture moved from";
+  pictures[0].setPixel(3, 3, 0x00ABCDEF);
+  ASSERT_TRUE(key(pictures[0])) << "changed in place";
+  copy.copyFrom(pictures[1]);
+  copy.setPixel(1, 1, 0x00123456);
+  ASSERT_TRUE(key(copy)) << "a copy written into";
+  shift = 2, blur = 1.5;
+  ASSERT_TRUE(key(pictures[1])) << "other settings";
+  shift = 0, blur = 0.0;
+  ASSERT_TRUE(key(pictures[1])) << "the first settings again";
+  keying.FResult.setPixel(0, 0, 0x00FFFFFF);  // a reader writes into the result
+  ASSERT_TRUE(key(pictures[1])) << "after the result was written into";
+  ASSERT_TRUE(key(pictures[3]));
+  // More pictures than are kept, twice round; then large ones past the bytes kept.
+  std::vector<Bitmap> many;
+  for (int i = 0; i < static_cast<int>(AlphaCache::kMostPictures) + 10; ++i) many.push_back(KeyedPicture(8, 8, 200 + i));
+  for (int round = 0; round < 2; ++round)
+    for (Bitmap& p : many) ASSERT_TRUE(key(p)) << "many, round " << round;
+  std::vector<Bitmap> large;
+  for (int i = 0; i < 6; ++i) large.push_back(KeyedPicture(900, 900, 300 + i));
+  for (int round = 0; round < 2; ++round)
+    for (Bitmap& p : large) ASSERT_TRUE(key(p)) << "large, round " << round;
+  // Stale pictures give way to new ones: after long enough the cache keeps new pictures again.
+  for (std::uint64_t call = 0; call < AlphaCache::kStaleCalls + 1; ++call) ASSERT_TRUE(key(pictures[5]));
+  for (Bitmap& p : pictures) ASSERT_TRUE(key(p)) << "after the stale ones";
+  EXPECT_GT(keying.FResult.sizeInBytes(), 0u);
+  // Its own result keyed again in place.
+  ASSERT_TRUE(key(pictures[4]));
+  const Bitmap before = keying.FResult;
+  pictureSource.Answer = BitmapData(&keying.FResult);
+  send<&THIAlphaShadow::doShadow>(keying, TData{});
+  EXPECT_TRUE(SameBytes(reference::AlphaShadow(before, 0, 0, kKey, 0, 255), keying.FResult));
+  ASSERT_TRUE(key(pictures[4])) << "after keying its own result";
+}
+
 // ---- Drawing alpha pictures --------------------------------------------------------------------------
 
 class DrawOnPicture : public probes::GateTest {
