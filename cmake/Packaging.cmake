@@ -13,9 +13,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Besides the libraries: the fonts the program's controls and labels are mapped to
+# Besides the libraries it links: libavdevice, which the camera loads when it starts
+# (platform/media/camera.cpp), and the fonts the program's controls and labels are mapped to
 # (platform/gfx/fonts.cpp), which no library brings.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libavdevice${MIREL_AVDEVICE_MAJOR}, fonts-liberation, fonts-dejavu-core")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "music visualiser that rebuilds a picture as a moving mosaic")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[
 Mirelvaxto plays a music track and, in a borderless full-screen window,

@@ -1,13 +1,16 @@
 // The camera service: capture windows fed by a capture thread each, over libavdevice.
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavdevice/avdevice.h>
+#include <libavdevice/version_major.h>
 #include <libavformat/avformat.h>
 #include <libavutil/log.h>
+#include <libavutil/macros.h>
 #include <libswscale/swscale.h>
 }
 
 #include "platform/media/camera.h"
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -51,11 +54,17 @@ Source deviceZero() {
   return {text.substr(0, colon), text.substr(colon + 1)};
 }
 
+// libavdevice is loaded when the first capture starts, not with the program: it brings
+// libavfilter and the many libraries behind that, about 14 MB of memory that a run without the
+// camera never uses. Not found, it registers nothing and every capture finds no device.
 void registerDevices() {
   static std::once_flag once;
   std::call_once(once, [] {
-    avdevice_register_all();
     av_log_set_level(AV_LOG_QUIET);  // the program keeps no log; failures show as an empty window
+    void* library = dlopen("libavdevice.so." AV_STRINGIFY(LIBAVDEVICE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+    if (!library) return;
+    using RegisterAll = void (*)();
+    if (auto registerAll = reinterpret_cast<RegisterAll>(dlsym(library, "avdevice_register_all"))) registerAll();
   });
 }
 
