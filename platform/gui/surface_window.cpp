@@ -21,7 +21,8 @@ void SurfaceWindow::setPainter(std::function<void(Bitmap&)> painter) {
 }
 
 void SurfaceWindow::repaint() {
-  if (const QWidget* w = d_->qt()) {
+  // A plain surface not made yet is made, painting itself, when it is first asked for.
+  if (const QWidget* w = d_->qt(); w && (painter_ || !surface_.empty())) {
     const bool sized = surface_.width() == w->width() && surface_.height() == w->height();
     fitSurface();  // a new surface paints itself
     if (sized) paintOwn();
@@ -33,8 +34,16 @@ void SurfaceWindow::paintBackground(Bitmap& surface) {
   fillRect(surface, Rect{0, 0, surface.width(), surface.height()}, resolveColor(color()));
 }
 
+// A window with its own painter gets its new surface at once: the painter may do more than paint
+// (a label sizes itself). Otherwise a new size drops the surface, and the next one is made when it
+// is asked for (painted, drawn on or read), black and painted as a new surface is: a form its
+// children cover entirely (the display's, under its screen) holds no screen-sized surface that
+// nobody ever sees.
 void SurfaceWindow::clientResized() {
-  fitSurface();
+  const QWidget* w = d_->qt();
+  if (painter_) fitSurface();
+  else if (w && !surface_.empty() && (surface_.width() != w->width() || surface_.height() != w->height()))
+    surface_.clear();
   Window::clientResized();
 }
 
