@@ -288,8 +288,10 @@ void Decoding::run(const std::string& path) {
     }
     const Clock::time_point now = Clock::now();
     if (pacing_ == VideoPacing::kRealTime && now < due) {
+      // Sound still to push is offered again every kPause; without any, the frame's moment is
+      // waited for in one sleep.
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
-      sleepFor(stop_, std::min<std::chrono::milliseconds>(wait, kPause));
+      sleepFor(stop_, soundDone_ < pendingSound_.size() ? std::min<std::chrono::milliseconds>(wait, kPause) : wait);
       continue;
     }
     deliver();
