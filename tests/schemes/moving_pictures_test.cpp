@@ -260,7 +260,8 @@ TEST_F(MovingPicturesTest, WithRotationTheAnglesTurnSixDegreesAndRepeatEverySixt
 // A long run, both pictures turning: after every step the target holds, byte for byte, what the
 // straightforward path gives: each picture stretched from its resource, turned by its counter's
 // angle with its key colour behind, keyed and laid with its alpha at its place, every step
-// computed from nothing.
+// computed from nothing. Then the turning is switched off for a while, and on again with another
+// size of the pictures: what was kept of the earlier pictures must not come back.
 TEST_F(MovingPicturesTest, ALongTurningRunDrawsWhatTheStraightforwardPathDraws) {
   constexpr int kAreaWidth = 700, kAreaHeight = 500, kSteps = 400;
   PicturesScheme s(kAreaWidth, kAreaHeight);
@@ -269,14 +270,16 @@ TEST_F(MovingPicturesTest, ALongTurningRunDrawsWhatTheStraightforwardPathDraws) 
   s.clearTarget();
   Pictures& p = s.inner();
   platform::Bitmap expected = s.surface();
-  const platform::Bitmap firstStretched = stretched("BITMAP0", 200, 200);
-  const platform::Bitmap secondStretched = stretched("BITMAP1", 200, 200);
-  const auto layTurned = [&](const platform::Bitmap& picture, std::int32_t angle, THIMemory* x, THIMemory* y) {
+  const auto lay = [&](const platform::Bitmap& picture, bool turning, std::int32_t angle, THIMemory* x, THIMemory* y) {
     platform::Bitmap source = picture;
     const platform::Color key = source.pixel(0, 0);
-    source.convert(platform::PixelFormat::Bgr24);
     platform::Bitmap turned, keyed;
-    ASSERT_TRUE(effects::RotatePicture(source, angle, key, turned));
+    if (turning) {
+      source.convert(platform::PixelFormat::Bgr24);
+      ASSERT_TRUE(effects::RotatePicture(source, angle, key, turned));
+    } else {
+      turned = source;
+    }
     effects::ShadowSettings settings;
     settings.Key = key;
     settings.Opacity = 255;
@@ -284,13 +287,27 @@ TEST_F(MovingPicturesTest, ALongTurningRunDrawsWhatTheStraightforwardPathDraws) 
     platform::alphaBlend(expected, platform::Point{PicturesScheme::stored(x), PicturesScheme::stored(y)}, keyed, 255,
                          platform::AlphaMode::PerPixel);
   };
+  struct Phase {
+    int steps;
+    bool turning;
+    int width, height;
+  };
+  const Phase phases[] = {{kSteps, true, 200, 200}, {60, false, 200, 200}, {130, true, 150, 120}};
   std::vector<std::int32_t> angles;
-  for (int step = 0; step < kSteps; ++step) {
-    s.draw();
-    ASSERT_NO_FATAL_FAILURE(layTurned(firstStretched, p.TurnBackCounter->FCount, p.First.X, p.First.Y));
-    ASSERT_NO_FATAL_FAILURE(layTurned(secondStretched, p.TurnOnCounter->FCount, p.Second.X, p.Second.Y));
-    angles.push_back(p.TurnOnCounter->FCount);
-    ASSERT_EQ(std::memcmp(s.surface().bits(), expected.bits(), expected.sizeInBytes()), 0) << "step " << step;
+  for (const Phase& phase : phases) {
+    s.set(kRotationOn, phase.turning ? 1 : 0);
+    s.set(kPictureWidth, phase.width);
+    s.set(kPictureHeight, phase.height);
+    const platform::Bitmap first = stretched("BITMAP0", phase.width, phase.height);
+    const platform::Bitmap second = stretched("BITMAP1", phase.width, phase.height);
+    for (int step = 0; step < phase.steps; ++step) {
+      s.draw();
+      ASSERT_NO_FATAL_FAILURE(lay(first, phase.turning, p.TurnBackCounter->FCount, p.First.X, p.First.Y));
+      ASSERT_NO_FATAL_FAILURE(lay(second, phase.turning, p.TurnOnCounter->FCount, p.Second.X, p.Second.Y));
+      if (phase.width == 200) angles.push_back(p.TurnOnCounter->FCount);
+      ASSERT_EQ(std::memcmp(s.surface().bits(), expected.bits(), expected.sizeInBytes()), 0)
+          << phase.width << " x " << phase.height << (phase.turning ? " turning" : "") << ", step " << step;
+    }
   }
   // The run went through every angle several times, and both pictures moved.
   std::sort(angles.begin(), angles.end());
