@@ -98,6 +98,9 @@ void PrepareRenderEnvironment(RenderPlan& plan) {
   }
   const std::string platformName = "offscreen:configfile=" + plan.screenConfig;
   setenv("QT_QPA_PLATFORM", platformName.c_str(), 1);
+  // The offscreen platform's notes on what it cannot do (raise, masks, activation) say nothing
+  // about the video; a rule the person set stands.
+  setenv("QT_LOGGING_RULES", "default.warning=false;qt.qpa.*.warning=false", 0);
   platform::useVirtualClock();
   platform::audio::useRenderedOutput();
 }

@@ -14,13 +14,17 @@
 #include "schemes/display_window.h"
 #include "schemes/music.h"
 #include "schemes/source_selector.h"
+#include "schemes/video_buffer.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// How long the program may take to start its track, on the clock.
+// How long the program may take to start its track and its background video, on the clock.
 constexpr platform::ClockTime kLongestStart = 60s;
+// The steps of the start: the output plays (and the recording input hears it) from the first
+// moment, as a device would; what it plays before the first frame is not kept.
+constexpr platform::ClockTime kStartStep = 10ms;
 // How often the progress line is written, on the machine's clock.
 constexpr auto kProgressEvery = 250ms;
 
@@ -57,6 +61,8 @@ bool RenderLoop::fitDisplay() {
   return form.width() == w && form.height() == h;
 }
 
+// What a person sets before the program's video starts: the frame period, the frame source and
+// a video of their own, chosen with "загрузка avi" so that it starts in the built-in one's place.
 void RenderLoop::chooseSettings() {
   const RenderRequest& r = plan_.request;
   // The frame timer's period, typed into its edit.
@@ -65,32 +71,46 @@ void RenderLoop::chooseSettings() {
   if (!r.background.empty() && plan_.backgroundIsVideo) {
     answerDialog_(r.background);
     top_.LoadAviButton->button()->click();
-  } else if (!r.background.empty()) {
-    instance<TClassChildPanelEx_36C5A10>(top_.SourcePanel).PictureRadio->radio()->click();
-    answerDialog_(r.background);
-    top_.LoadJpgButton->button()->click();
   }
   platform::settleClock();
 }
 
-bool RenderLoop::waitForTrack() {
+bool RenderLoop::started() {
   auto& music = instance<TClassMultiElementEx_1FD8790>(top_.Music);
+  auto& buffer = instance<TClassChildFormEx_36C5F90>(top_.VideoBuffer);
+  return music.TrackStream->Handle != 0 && buffer.CopyTimer->Timer.enabled();
+}
+
+bool RenderLoop::waitForStart() {
   const platform::ClockTime start = platform::clockNow();
-  for (platform::ClockTime t = start; music.TrackStream->Handle == 0; ) {
+  std::vector<std::int16_t> played(static_cast<std::size_t>(kFrequency * kStartStep / 1s) * 2);
+  for (platform::ClockTime t = start; !started();) {
     if (t - start > kLongestStart) return false;
-    t += 1ms;
+    t += kStartStep;
     platform::advanceClock(t);
+    platform::audio::renderOutput(played);
     if ((stopped_ = platform::takePendingExit())) return false;
   }
   return true;
 }
 
-// The person's song replaces the built-in track as soon as that plays, through the same button.
+// Once the program has started: a picture of the person's own, chosen with "картинка" and
+// "загрузка jpg", and the song from its beginning: the person's through "загрузка mp3", or the
+// built-in track started over.
 bool RenderLoop::playSong() {
-  if (plan_.request.song.empty()) return true;
+  const RenderRequest& r = plan_.request;
+  if (!r.background.empty() && !plan_.backgroundIsVideo) {
+    instance<TClassChildPanelEx_36C5A10>(top_.SourcePanel).PictureRadio->radio()->click();
+    answerDialog_(r.background);
+    top_.LoadJpgButton->button()->click();
+  }
   auto& music = instance<TClassMultiElementEx_1FD8790>(top_.Music);
-  answerDialog_(plan_.request.song);
-  top_.LoadMp3Button->button()->click();
+  if (r.song.empty()) {
+    top_.RestartAudioButton->button()->click();
+  } else {
+    answerDialog_(r.song);
+    top_.LoadMp3Button->button()->click();
+  }
   platform::settleClock();
   return music.TrackStream->Handle != 0;
 }
@@ -140,7 +160,7 @@ int RenderLoop::run() {
   platform::settleClock();
   if (!fitDisplay()) return fail("the display window cannot take the video's size");
   chooseSettings();
-  if (!waitForTrack()) return stopped_ ? *stopped_ : fail("the program's track did not start");
+  if (!waitForStart()) return stopped_ ? *stopped_ : fail("the program's track and video did not start");
   if (!playSong()) return fail("the song " + plan_.request.song + " cannot be played");
   const std::int64_t total = frameCount();
   const platform::ClockTime start = platform::clockNow();

@@ -18,9 +18,9 @@ class VideoWriter;
 
 // The rendering's run, in place of the message loop: it makes the start settings the request
 // changes as a person would on the control window (the frame period, the frame source, the
-// background, the song), lets the program run on the virtual clock until its track starts, and
-// then, frame after frame, reads back the display window's picture at that moment and mixes the
-// output's sound up to the next one, for the writer.
+// background), lets the program run on the virtual clock until its start is over, starts the
+// song, and then, frame after frame, reads back the display window's picture at that moment and
+// mixes the output's sound up to the next one, for the writer.
 class RenderLoop {
  public:
   static constexpr int kFrequency = 44100;  // the output's rate, as the program opens it
@@ -35,8 +35,11 @@ class RenderLoop {
  private:
   bool fitDisplay();
   void chooseSettings();
-  // Moves the clock on until the program's track plays (the program starts it after a second).
-  bool waitForTrack();
+  // Whether the program's start is over: its track plays and its video is copied to the preview.
+  bool started();
+  // Moves the clock on until then (the program starts its track after one second, its video after
+  // two).
+  bool waitForStart();
   bool playSong();
   std::int64_t frameCount();
   bool writeFrame(std::int64_t index, platform::ClockTime start);

@@ -37,7 +37,7 @@ std::variant<RenderRequest, std::string> ParseRenderRequest(const std::vector<st
   for (std::size_t i = 2; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     auto value = [&](std::string* out) {
-      if (i + 1 >= arguments.size()) return false;
+      if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) return false;
       *out = arguments[++i];
       return true;
     };

@@ -175,6 +175,9 @@ std::unique_ptr<VideoWriter> VideoWriter::open(const Settings& s, std::string* e
   };
   if (s.width <= 0 || s.height <= 0 || s.fps <= 0 || s.frequency <= 0) return failed("no size, rate or sound rate");
   if (!d->packet) return failed("out of memory");
+  // The encoders' banners and statistics (libx264 prints its settings) are not the program's to
+  // show; errors still are.
+  if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
   if (const int r = avformat_alloc_output_context2(&d->format, nullptr, s.container.c_str(), s.path.c_str()); r < 0)
     return failed("no container " + s.container, r);
   // No random identifiers or dates in the file: the same frames give the same bytes.
