@@ -20,7 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long the program may take to start its track and its background video, on the clock.
+// How long the program may take to start its track, on the clock.
 constexpr platform::ClockTime kLongestStart = 60s;
 // The steps of the start: the output plays (and the recording input hears it) from the first
 // moment, as a device would; what it plays before the first frame is not kept.
@@ -61,8 +61,11 @@ bool RenderLoop::fitDisplay() {
   return form.width() == w && form.height() == h;
 }
 
-// What a person sets before the program's video starts: the frame period, the frame source and
+// What a person sets before the program's start is over: the frame period, the frame source and
 // a video of their own, chosen with "загрузка avi" so that it starts in the built-in one's place.
+// The song takes the built-in track's place: the program's own start plays it after its first
+// second, as it plays the built-in track, so that its tags come up as a track's do. (Loaded a
+// moment later instead, as the button would, the second start would switch the tags off again.)
 void RenderLoop::chooseSettings() {
   const RenderRequest& r = plan_.request;
   // The frame timer's period, typed into its edit.
@@ -72,19 +75,21 @@ void RenderLoop::chooseSettings() {
     answerDialog_(r.background);
     top_.LoadAviButton->button()->click();
   }
+  if (!r.song.empty()) {
+    auto& music = instance<TClassMultiElementEx_1FD8790>(top_.Music);
+    music.StartTimer->onTick = to<&THIODialog::doExecute>(music.Mp3Dialog);
+  }
   platform::settleClock();
+  picturePending_ = !r.background.empty() && !plan_.backgroundIsVideo;
 }
 
-bool RenderLoop::started() {
-  auto& music = instance<TClassMultiElementEx_1FD8790>(top_.Music);
-  auto& buffer = instance<TClassChildFormEx_36C5F90>(top_.VideoBuffer);
-  return music.TrackStream->Handle != 0 && buffer.CopyTimer->Timer.enabled();
-}
+bool RenderLoop::trackPlays() { return instance<TClassMultiElementEx_1FD8790>(top_.Music).TrackStream->Handle != 0; }
 
-bool RenderLoop::waitForStart() {
+bool RenderLoop::waitForTrack() {
+  if (!plan_.request.song.empty()) answerDialog_(plan_.request.song);
   const platform::ClockTime start = platform::clockNow();
   std::vector<std::int16_t> played(static_cast<std::size_t>(kFrequency * kStartStep / 1s) * 2);
-  for (platform::ClockTime t = start; !started();) {
+  for (platform::ClockTime t = start; !trackPlays();) {
     if (t - start > kLongestStart) return false;
     t += kStartStep;
     platform::advanceClock(t);
@@ -94,25 +99,15 @@ bool RenderLoop::waitForStart() {
   return true;
 }
 
-// Once the program has started: a picture of the person's own, chosen with "картинка" and
-// "загрузка jpg", and the song from its beginning: the person's through "загрузка mp3", or the
-// built-in track started over.
-bool RenderLoop::playSong() {
-  const RenderRequest& r = plan_.request;
-  if (!r.background.empty() && !plan_.backgroundIsVideo) {
-    instance<TClassChildPanelEx_36C5A10>(top_.SourcePanel).PictureRadio->radio()->click();
-    answerDialog_(r.background);
-    top_.LoadJpgButton->button()->click();
-  }
-  auto& music = instance<TClassMultiElementEx_1FD8790>(top_.Music);
-  if (r.song.empty()) {
-    top_.RestartAudioButton->button()->click();
-  } else {
-    answerDialog_(r.song);
-    top_.LoadMp3Button->button()->click();
-  }
+// A picture of the person's own, chosen with "картинка" and "загрузка jpg" once the program's
+// video has started: before that, the video's start would take the preview back.
+void RenderLoop::choosePicture() {
+  if (!picturePending_ || !instance<TClassChildFormEx_36C5F90>(top_.VideoBuffer).CopyTimer->Timer.enabled()) return;
+  picturePending_ = false;
+  instance<TClassChildPanelEx_36C5A10>(top_.SourcePanel).PictureRadio->radio()->click();
+  answerDialog_(plan_.request.background);
+  top_.LoadJpgButton->button()->click();
   platform::settleClock();
-  return music.TrackStream->Handle != 0;
 }
 
 std::int64_t RenderLoop::frameCount() {
@@ -131,6 +126,7 @@ std::int64_t RenderLoop::frameCount() {
 bool RenderLoop::writeFrame(std::int64_t index, platform::ClockTime start) {
   const int fps = plan_.request.fps;
   platform::advanceClock(start + std::chrono::nanoseconds(index * 1'000'000'000 / fps));
+  choosePicture();
   const platform::Window& form = *instance<TClassChildFormEx_1FD9970>(top_.DisplayWindow).DisplayForm->window();
   platform::copyWindowRect(form.handle(), 0, 0, picture_.width(), picture_.height(), picture_, 0, 0);
   if (!writer_.writePicture(picture_)) return false;
@@ -160,8 +156,11 @@ int RenderLoop::run() {
   platform::settleClock();
   if (!fitDisplay()) return fail("the display window cannot take the video's size");
   chooseSettings();
-  if (!waitForStart()) return stopped_ ? *stopped_ : fail("the program's track and video did not start");
-  if (!playSong()) return fail("the song " + plan_.request.song + " cannot be played");
+  if (!waitForTrack()) {
+    if (stopped_) return *stopped_;
+    if (!plan_.request.song.empty()) return fail("the song \"" + plan_.request.song + "\" cannot be played");
+    return fail("the program's track did not start");
+  }
   const std::int64_t total = frameCount();
   const platform::ClockTime start = platform::clockNow();
   for (std::int64_t i = 0; i < total; ++i) {

@@ -18,9 +18,9 @@ class VideoWriter;
 
 // The rendering's run, in place of the message loop: it makes the start settings the request
 // changes as a person would on the control window (the frame period, the frame source, the
-// background), lets the program run on the virtual clock until its start is over, starts the
-// song, and then, frame after frame, reads back the display window's picture at that moment and
-// mixes the output's sound up to the next one, for the writer.
+// background, the song in the built-in track's place), lets the program run on the virtual clock
+// until its track starts, and then, frame after frame, reads back the display window's picture at
+// that moment and mixes the output's sound up to the next one, for the writer.
 class RenderLoop {
  public:
   static constexpr int kFrequency = 44100;  // the output's rate, as the program opens it
@@ -35,12 +35,10 @@ class RenderLoop {
  private:
   bool fitDisplay();
   void chooseSettings();
-  // Whether the program's start is over: its track plays and its video is copied to the preview.
-  bool started();
-  // Moves the clock on until then (the program starts its track after one second, its video after
-  // two).
-  bool waitForStart();
-  bool playSong();
+  bool trackPlays();
+  // Moves the clock on until the program's track plays (it starts it after one second).
+  bool waitForTrack();
+  void choosePicture();
   std::int64_t frameCount();
   bool writeFrame(std::int64_t index, platform::ClockTime start);
   void showProgress(std::int64_t done, std::int64_t total, bool last);
@@ -55,4 +53,5 @@ class RenderLoop {
   std::chrono::steady_clock::time_point began_;
   std::chrono::steady_clock::time_point shown_;
   std::optional<int> stopped_;  // the status a termination signal asked for
+  bool picturePending_ = false;
 };
