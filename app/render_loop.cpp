@@ -122,18 +122,28 @@ std::int64_t RenderLoop::frameCount() {
   return std::max<std::int64_t>(1, (frames * r.fps + kFrequency - 1) / kFrequency);
 }
 
-// Frame `index`: the display at its moment, then the sound up to the next frame's.
+// Frame `index`: the display at its moment, then the sound up to the next frame's, heard while the
+// clock moves on in steps of the start's length, as a device takes its buffers: the recording
+// input hears each step as it is played, and a video's sound is pushed on between steps.
 bool RenderLoop::writeFrame(std::int64_t index, platform::ClockTime start) {
   const int fps = plan_.request.fps;
-  platform::advanceClock(start + std::chrono::nanoseconds(index * 1'000'000'000 / fps));
+  const auto moment = [&](std::int64_t i) { return start + std::chrono::nanoseconds(i * 1'000'000'000 / fps); };
+  const auto sampleAt = [&](platform::ClockTime t) { return (t - start).count() * kFrequency / 1'000'000'000; };
+  platform::advanceClock(moment(index));
   choosePicture();
   const platform::Window& form = *instance<TClassChildFormEx_1FD9970>(top_.DisplayWindow).DisplayForm->window();
   platform::copyWindowRect(form.handle(), 0, 0, picture_.width(), picture_.height(), picture_, 0, 0);
   if (!writer_.writePicture(picture_)) return false;
-  const std::int64_t from = index * kFrequency / fps, to = (index + 1) * kFrequency / fps;
-  sound_.resize(static_cast<std::size_t>(to - from) * 2);
-  platform::audio::renderOutput(sound_);
-  return writer_.writeSound(sound_);
+  const platform::ClockTime end = moment(index + 1);
+  for (platform::ClockTime t = moment(index); t < end;) {
+    const platform::ClockTime next = std::min(end, t + kStartStep);
+    sound_.resize(static_cast<std::size_t>(sampleAt(next) - sampleAt(t)) * 2);
+    platform::audio::renderOutput(sound_);
+    if (!writer_.writeSound(sound_)) return false;
+    platform::advanceClock(next);
+    t = next;
+  }
+  return true;
 }
 
 void RenderLoop::showProgress(std::int64_t done, std::int64_t total, bool last) {

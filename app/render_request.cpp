@@ -34,8 +34,13 @@ bool IsRenderRequest(const std::vector<std::string>& arguments) {
 std::variant<RenderRequest, std::string> ParseRenderRequest(const std::vector<std::string>& arguments) {
   RenderRequest r;
   std::vector<std::string> positional;
+  bool optionsEnded = false;  // after "--" every argument is a file name
   for (std::size_t i = 2; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
+    if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
+      positional.push_back(a);
+      continue;
+    }
     auto value = [&](std::string* out) {
       if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) return false;
       *out = arguments[++i];
@@ -74,16 +79,16 @@ std::variant<RenderRequest, std::string> ParseRenderRequest(const std::vector<st
       r.force = true;
     } else if (a == "--quiet") {
       r.quiet = true;
-    } else if (a.size() > 1 && a[0] == '-' && a != "--") {
-      return "unknown option " + a;
+    } else if (a == "--") {
+      optionsEnded = true;
     } else {
-      positional.push_back(a);
+      return "unknown option " + a;
     }
   }
   if (positional.size() < 2) return std::string("--render needs a song and an output file: --render SONG OUT.mkv");
   if (positional.size() > 2) return "one song and one output file, not also " + positional[2];
-  r.song = positional[0] == RenderRequest::kBuiltInTrack ? std::string() : positional[0];
   if (positional[0].empty()) return std::string("the song's file name is empty");
+  r.song = positional[0] == RenderRequest::kBuiltInTrack ? std::string() : positional[0];
   r.out = positional[1];
   if (r.out.empty()) return std::string("the output file name is empty");
   return r;
