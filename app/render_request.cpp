@@ -56,6 +56,8 @@ std::variant<RenderRequest, std::string> ParseRenderRequest(const std::vector<st
       if (*w < RenderRequest::kSmallestSide || *w > RenderRequest::kLargestSide || *h < RenderRequest::kSmallestSide ||
           *h > RenderRequest::kLargestSide)
         return "--size " + v + ": each side must be 16 to 7680 pixels";
+      // H.264's 4:2:0 pictures have whole chroma samples: an odd side cannot be written, nor cropped to.
+      if (*w % 2 || *h % 2) return "--size " + v + ": each side must be an even number of pixels (H.264 4:2:0)";
       r.width = *w;
       r.height = *h;
     } else if (a == "--fps") {

@@ -7,7 +7,7 @@
 // The command line of a rendering:
 //   mirelvaxto --render SONG OUT [--size WxH] [--fps N] [--seconds S] [--background FILE]
 //              [--frames-from-sound] [--force] [--quiet]
-// SONG ":built-in" is the track the program carries.
+// SONG ":built-in" is the track the program carries. Each side of the size is even, 16 to 7680.
 struct RenderRequest {
   static constexpr const char* kBuiltInTrack = ":built-in";
   static constexpr int kSmallestSide = 16, kLargestSide = 7680;

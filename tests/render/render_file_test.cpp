@@ -146,6 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"BackgroundNotPictureOrVideo", {"SONG", "OUT.mkv", "--background", "BAD"}, "neither a JPEG picture nor a video"},
         BadInput{"SizeTooSmall", {"SONG", "OUT.mkv", "--size", "15x240"}, "16 to 7680"},
         BadInput{"SizeTooLarge", {"SONG", "OUT.mkv", "--size", "320x7681"}, "16 to 7680"},
+        BadInput{"SizeOdd", {"SONG", "OUT.mkv", "--size", "333x240"}, "an even number of pixels"},
         BadInput{"SizeMalformed", {"SONG", "OUT.mkv", "--size", "320by240"}, "not a size"},
         BadInput{"RateZero", {"SONG", "OUT.mkv", "--fps", "0"}, "1 to 120"},
         BadInput{"RateTooHigh", {"SONG", "OUT.mkv", "--fps", "121"}, "1 to 120"},
