@@ -29,8 +29,11 @@ TEST_F(RenderFileTest, TenSecondsOfTheBuiltInTrackAtTenFramesASecondTwiceGiveThe
   const std::vector<std::string> settings = {"--size", "320x240", "--fps", "10", "--seconds", "10", "--quiet"};
   std::vector<std::string> args = {"--render", ":built-in", first};
   args.insert(args.end(), settings.begin(), settings.end());
-  const ProgramRun run = runProgram(args);
+  const Folder tmp;
+  const ProgramRun run = runProgram(args, tmp.path());
   ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_TRUE(tmp.files().empty()) << "temporary files left: " << ::testing::PrintToString(tmp.files());
+  EXPECT_EQ(folder.names().size(), 1u) << ::testing::PrintToString(folder.names());
 
   EXPECT_EQ(probe(first, "v:0", "codec_name"), "h264");
   EXPECT_EQ(probe(first, "v:0", "width"), "320");
@@ -178,7 +181,8 @@ TEST_F(RenderFileTest, AnExistingFileIsReplacedOnlyWhenForced) {
 TEST_F(RenderFileTest, CtrlCInTheMiddleLeavesNoFile) {
   const std::string out = folder.file("long.mkv");
   const std::string log = folder.path() + ".log";
-  const pid_t pid = startProgram({"--render", ":built-in", out, "--size", "640x360"}, log);
+  const Folder tmp;
+  const pid_t pid = startProgram({"--render", ":built-in", out, "--size", "640x360"}, log, tmp.path());
   ASSERT_GT(pid, 0);
   // In the middle: the progress line has told of frames written.
   auto written = [&] {
@@ -193,6 +197,7 @@ TEST_F(RenderFileTest, CtrlCInTheMiddleLeavesNoFile) {
   kill(pid, SIGINT);
   EXPECT_EQ(exitCode(pid, std::chrono::duration_cast<std::chrono::milliseconds>(test_support::kStateCeiling)), 130);
   EXPECT_TRUE(folder.names().empty()) << ::testing::PrintToString(folder.names());
+  EXPECT_TRUE(tmp.files().empty()) << "temporary files left: " << ::testing::PrintToString(tmp.files());
   std::error_code ec;
   fs::remove(log, ec);
 }

@@ -47,14 +47,22 @@ class Folder {
     for (const auto& e : fs::directory_iterator(path_, ec)) out.push_back(e.path().filename().string());
     return out;
   }
+  // The names of the files in it (as TMPDIR: Qt's runtime folder there is none of ours).
+  std::vector<std::string> files() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(path_, ec))
+      if (e.is_regular_file()) out.push_back(e.path().filename().string());
+    return out;
+  }
 
  private:
   std::string path_;
 };
 
 // The program started with these arguments (after its name), its standard output and error going
-// to `log`; its pid or -1.
-inline pid_t startProgram(const std::vector<std::string>& args, const std::string& log) {
+// to `log`, and TMPDIR, when given, naming a folder of the test's; its pid or -1.
+inline pid_t startProgram(const std::vector<std::string>& args, const std::string& log, const std::string& tmpdir = {}) {
   std::vector<std::string> all = {MIRELVAXTO_EXE};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -64,8 +72,15 @@ inline pid_t startProgram(const std::vector<std::string>& args, const std::strin
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (tmpdir.empty() || std::string(*e).rfind("TMPDIR=", 0) != 0) env.push_back(*e);
+  if (!tmpdir.empty()) env.push_back("TMPDIR=" + tmpdir);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   return failed ? -1 : pid;
 }
@@ -99,10 +114,10 @@ struct ProgramRun {
 };
 
 // Runs the program to its end. The log goes beside the test's folder, not into it.
-inline ProgramRun runProgram(const std::vector<std::string>& args) {
+inline ProgramRun runProgram(const std::vector<std::string>& args, const std::string& tmpdir = {}) {
   const std::string log = fs::temp_directory_path().string() + "/mirelvaxto-render-log-" + std::to_string(getpid());
   ProgramRun run;
-  const pid_t pid = startProgram(args, log);
+  const pid_t pid = startProgram(args, log, tmpdir);
   if (pid > 0) run.code = exitCode(pid, std::chrono::duration_cast<std::chrono::milliseconds>(test_support::kStateCeiling * 5));
   run.output = readText(log);
   std::error_code ec;
