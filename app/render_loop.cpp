@@ -1,5 +1,6 @@
 #include "app/render_loop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -62,7 +63,7 @@ bool RenderLoop::fitDisplay() {
 }
 
 // What a person sets before the program's start is over: the frame period, the frame source and
-// a video of their own, chosen with "загрузка avi" so that it starts in the built-in one's place.
+// a video of their own, chosen with "загрузка AVI" so that it starts in the built-in one's place.
 // The song takes the built-in track's place: the program's own start plays it after its first
 // second, as it plays the built-in track, so that its tags come up as a track's do. (Loaded a
 // moment later instead, as the button would, the second start would switch the tags off again.)
@@ -99,7 +100,7 @@ bool RenderLoop::waitForTrack() {
   return true;
 }
 
-// A picture of the person's own, chosen with "картинка" and "загрузка jpg" once the program's
+// A picture of the person's own, chosen with "картинка" and "загрузка JPG" once the program's
 // video has started: before that, the video's start would take the preview back.
 void RenderLoop::choosePicture() {
   if (!picturePending_ || !instance<TClassChildFormEx_36C5F90>(top_.VideoBuffer).CopyTimer->Timer.enabled()) return;
