@@ -1,7 +1,7 @@
 // The virtual clock: timers tick at their moments, in the order they were made; a worker's sleep
 // ends when the clock passes its end and not before; and the clock settles only once every worker
 // waits again, with whatever it handed to the main thread run. The whole process runs on it (there
-// is no way back), so these tests have a program of their own.
+// is no way back), so these tests share a program of their own with the rendered output's.
 #include <gtest/gtest.h>
 
 #include <atomic>
