@@ -29,7 +29,9 @@ void SetFormStart(FormStartFn start, void* form) {
 
 bool HasFormStart(const void* form) { return g_formStart && g_form == form; }
 
-int RunProgram(const TopLevelFactory& buildTopLevel) {
+namespace {
+
+std::unique_ptr<TScheme> BuildAndStart(const TopLevelFactory& buildTopLevel) {
   // The main form's close (after its close handling closed the gate) ends the loop.
   platform::setMainFormClosedAction([] { platform::quitLoop(0); });
   std::unique_ptr<TScheme> root = buildTopLevel();
@@ -39,6 +41,22 @@ int RunProgram(const TopLevelFactory& buildTopLevel) {
     OpenGate();
     RunStartupList();
   }
+  return root;
+}
+
+}  // namespace
+
+int RunProgramWith(const TopLevelFactory& buildTopLevel, const ProgramDriver& run) {
+  std::unique_ptr<TScheme> root = BuildAndStart(buildTopLevel);
+  platform::setDisplayLostAction([&root] { EndRun(root, true); });
+  const int code = run(*root);
+  platform::setDisplayLostAction(nullptr);
+  EndRun(root, true);
+  return code;
+}
+
+int RunProgram(const TopLevelFactory& buildTopLevel) {
+  std::unique_ptr<TScheme> root = BuildAndStart(buildTopLevel);
   // The display server went away: the loop never returns, so the run ends right there, the main
   // form closing as if the user had closed it.
   platform::setDisplayLostAction([&root] { EndRun(root, true); });

@@ -17,6 +17,12 @@ using TopLevelFactory = std::function<std::unique_ptr<TScheme>()>;
 // creation) and returns the loop's code: 0, or 130 / 143 after SIGINT / SIGTERM.
 int RunProgram(const TopLevelFactory& buildTopLevel);
 
+// The same life with another middle: the scheme is built and started as by RunProgram, then
+// `run` takes the place of the message loop (it drives the run itself and returns the exit
+// status); the main form is then closed as if the user had closed it, and the scheme destroyed.
+using ProgramDriver = std::function<int(TScheme& root)>;
+int RunProgramWith(const TopLevelFactory& buildTopLevel, const ProgramDriver& run);
+
 // The form start of the top-level form, which registers it when it is created (nullptr clears
 // it). Without one, RunProgram opens the event gate and runs the start-up list itself.
 using FormStartFn = void (*)(void* form);

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth x11-utils imagemagick xdotool libx11-dev
   openbox pulseaudio pulseaudio-utils weston xwayland qt6-wayland
   clang libclang-rt-dev
+  ffmpeg  # ffprobe and ffmpeg read the rendered video files back in the tests
   dpkg-dev file lintian appstream desktop-file-utils  # building the Debian package and checking it
 )
 

@@ -81,6 +81,25 @@ using BlockHandler = std::function<bool(std::span<const std::uint8_t> block)>;
 // with lastError() set (recording not opened).
 std::uint32_t startRecording(int frequency, int channels, BlockHandler onBlock);
 
+// --- Rendering -----------------------------------------------------------------------------------
+// The output and the recording input without devices, for rendering to a file: openOutput and
+// openRecording succeed without opening anything, the mixer runs only when renderOutput asks for
+// the next frames, and the recording input hears what it mixed, as a recording of the output's
+// monitor would. Main thread, before anything is opened; there is no way back.
+void useRenderedOutput();
+bool renderedOutput();
+// The next out.size() / 2 frames of the output (interleaved stereo at the output's rate), mixed as
+// the device would have played them. Every playing file stream gives its frames (the call waits
+// for its decoder), a pushed stream what its owner has pushed. The same frames reach a running
+// recording at its rate (when it equals the output's) as 16-bit blocks of 1024 frames, mono or
+// stereo as asked, on this thread. Silence when output is not open.
+void renderOutput(std::span<std::int16_t> out);
+
+// The length of the sound of a file in frames at the given rate, by decoding all of it; -1 when
+// the file cannot be opened or holds no sound that FFmpeg decodes (lastError() tells which).
+// Any thread; no output needed.
+std::int64_t soundFileFrames(const std::string& path, int frequency);
+
 // --- End -----------------------------------------------------------------------------------------
 // Closes recording and output and frees every stream; the module can be opened again afterwards.
 // The application calls it at the end; tests call it between runs.

@@ -20,6 +20,8 @@ class FileStream : public Stream {
       : Stream(kRingFrames), decoder_(std::move(decoder)) {}
   ~FileStream() override { stopProducer(); }
 
+  bool decodesAhead() const override { return true; }
+
   void stopProducer() override {
     producer_.request_stop();
     if (producer_.joinable()) producer_.join();
@@ -61,6 +63,24 @@ class FileStream : public Stream {
 };
 
 }  // namespace
+
+std::int64_t soundFileFrames(const std::string& path, int frequency) {
+  int error = kOk;
+  std::unique_ptr<AudioDecoder> decoder = AudioDecoder::open(path, frequency, &error);
+  if (!decoder) {
+    setLastError(error);
+    return -1;
+  }
+  std::vector<std::int16_t> samples;
+  std::int64_t frames = 0;
+  do {
+    frames += static_cast<std::int64_t>(samples.size() / kOutputChannels);
+    samples.clear();
+  } while (decoder->decode(samples));
+  frames += static_cast<std::int64_t>(samples.size() / kOutputChannels);
+  setLastError(kOk);
+  return frames;
+}
 
 StreamId createFileStream(const std::string& path) {
   if (!outputOpen()) {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/internal/audio_core.h"
@@ -25,6 +27,11 @@ constexpr Uint16 kDeviceFrames = 1024;
 // out of the table is no longer in use once the main thread has had the lock.
 struct Output {
   SDL_AudioDeviceID device = 0;
+  // A rendering: no device; the mixer runs in renderOutput, and `mixLock` stands in for the
+  // device's lock. `rendered` is set once before anything opens, `open` on the main thread.
+  bool rendered = false;
+  bool open = false;
+  std::mutex mixLock;
   std::atomic<int> frequency{0};
   std::array<Stream*, kMaxStreams> mixing{};
   // The callback's sums and the limiter that brings them to 16 bits, sized before the device
@@ -40,10 +47,8 @@ std::mutex g_registryMutex;
 std::map<StreamId, std::unique_ptr<Stream>> g_streams;
 StreamId g_lastId = 0;
 
-void mixCallback(void*, Uint8* bytes, int length) {
-  auto* out = reinterpret_cast<std::int16_t*>(bytes);
-  const std::size_t samples = std::min(static_cast<std::size_t>(length) / sizeof(std::int16_t),
-                                       g_output.sums.size());
+// Mixes `samples` samples (at most one device buffer) of every playing stream into out.
+void mix(std::int16_t* out, std::size_t samples) {
   float* sums = g_output.sums.data();
   std::fill_n(sums, samples, 0.0f);
   bool ended = false;
@@ -59,12 +64,35 @@ void mixCallback(void*, Uint8* bytes, int length) {
     if (lastWritten && stream->ring.available() == 0 && !stream->endReached.exchange(true)) ended = true;
   }
   g_output.limiter.process(sums, out, samples / kOutputChannels);
-  std::fill(bytes + samples * sizeof(std::int16_t), bytes + length, 0);
   if (ended) wakeEndSyncs();
+}
+
+void mixCallback(void*, Uint8* bytes, int length) {
+  auto* out = reinterpret_cast<std::int16_t*>(bytes);
+  const std::size_t samples = std::min(static_cast<std::size_t>(length) / sizeof(std::int16_t),
+                                       g_output.sums.size());
+  mix(out, samples);
+  std::fill(bytes + samples * sizeof(std::int16_t), bytes + length, 0);
+}
+
+// Waits until every playing stream that decodes ahead holds `samples` samples or has written its
+// last: a rendering hears each file as a device that never starves would. The decoders fill their
+// rings on their own threads; the wait is for them alone.
+void waitForDecoders(std::size_t samples) {
+  for (Stream* stream : g_output.mixing) {
+    if (!stream || !stream->decodesAhead() || !stream->playing.load(std::memory_order_acquire)) continue;
+    while (stream->ring.available() < samples && !stream->sourceEnded.load(std::memory_order_acquire))
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
 }
 
 // The mixer's table, changed under the device's lock.
 void setMixing(std::size_t slot, Stream* stream) {
+  if (g_output.rendered) {
+    std::lock_guard lock(g_output.mixLock);
+    g_output.mixing[slot] = stream;
+    return;
+  }
   SDL_LockAudioDevice(g_output.device);
   g_output.mixing[slot] = stream;
   SDL_UnlockAudioDevice(g_output.device);
@@ -82,14 +110,41 @@ Stream* findStream(StreamId id) {
 
 }  // namespace
 
+void useRenderedOutput() { g_output.rendered = true; }
+
+bool renderedOutput() { return g_output.rendered; }
+
+void renderOutput(std::span<std::int16_t> out) {
+  std::lock_guard lock(g_output.mixLock);
+  const std::size_t chunk = g_output.sums.size();
+  for (std::size_t at = 0; at < out.size(); at += chunk) {
+    const std::size_t n = std::min(chunk, out.size() - at);
+    if (!g_output.open) {
+      std::fill_n(out.data() + at, n, std::int16_t{0});
+      continue;
+    }
+    waitForDecoders(n);
+    mix(out.data() + at, n);
+    hearRenderedOutput(out.data() + at, n / kOutputChannels, g_output.frequency.load());
+  }
+}
+
 bool openOutput(int device, int frequency) {
-  if (g_output.device) {
+  if (g_output.device || g_output.open) {
     setLastError(kErrorAlready);
     return false;
   }
   if (frequency <= 0) {
     setLastError(kErrorUnknown);
     return false;
+  }
+  if (g_output.rendered) {
+    g_output.limiter.reset(frequency);
+    g_output.frequency = frequency;
+    g_output.open = true;
+    startEndSyncs();
+    setLastError(kOk);
+    return true;
   }
   if (!startAudioSubsystem()) {
     setLastError(kErrorDriver);
@@ -130,12 +185,12 @@ void startOutput() {
   if (g_output.device) SDL_PauseAudioDevice(g_output.device, 0);
 }
 
-bool outputOpen() { return g_output.device != 0; }
+bool outputOpen() { return g_output.device != 0 || g_output.open; }
 
 int outputFrequency() { return g_output.frequency.load(); }
 
 StreamId addStream(std::unique_ptr<Stream> stream) {
-  if (!g_output.device) {
+  if (!outputOpen()) {
     setLastError(kErrorNotReady);
     return 0;
   }
@@ -227,6 +282,7 @@ void shutdown() {
     g_output.device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+  g_output.open = false;
   stopEndSyncs();
   std::map<StreamId, std::unique_ptr<Stream>> streams;
   {

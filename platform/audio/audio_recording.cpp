@@ -1,9 +1,11 @@
 // The recording input: one capture device whose blocks go to the handler on SDL's capture thread.
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/internal/audio_core.h"
@@ -27,6 +29,12 @@ struct Recording {
   BlockHandler handler;
   std::atomic<bool> stopped{false};  // the handler asked to stop
   std::uint32_t lastId = 0;
+  // A rendering's recording (no device): open, running, and the block being filled from the
+  // mixed output, delivered whole as the device's would be.
+  bool renderedOpen = false;
+  bool renderedRunning = false;
+  std::vector<std::int16_t> block;
+  std::size_t blockFill = 0;
 };
 Recording g_recording;
 
@@ -92,10 +100,46 @@ bool startAudioSubsystem() {
   return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
+void hearRenderedOutput(const std::int16_t* stereo, std::size_t frames, int frequency) {
+  Recording& r = g_recording;
+  if (!r.renderedRunning || r.stopped.load(std::memory_order_relaxed) || !r.handler) return;
+  if (frequency != r.frequency) return;  // no resampling here: the program records at the output's rate
+  const std::size_t blockSamples = static_cast<std::size_t>(kBlockFrames) * static_cast<std::size_t>(r.channels);
+  if (r.block.size() != blockSamples) {
+    r.block.assign(blockSamples, 0);
+    r.blockFill = 0;
+  }
+  for (std::size_t i = 0; i < frames; ++i) {
+    const int left = stereo[2 * i], right = stereo[2 * i + 1];
+    if (r.channels == 1) {
+      r.block[r.blockFill++] = static_cast<std::int16_t>((left + right) / 2);
+    } else {
+      r.block[r.blockFill++] = static_cast<std::int16_t>(left);
+      r.block[r.blockFill++] = static_cast<std::int16_t>(right);
+    }
+    if (r.blockFill < blockSamples) continue;
+    r.blockFill = 0;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(r.block.data());
+    if (!r.handler(std::span<const std::uint8_t>(bytes, blockSamples * sizeof(std::int16_t)))) {
+      r.stopped.store(true, std::memory_order_relaxed);
+      return;
+    }
+  }
+}
+
 bool openRecording(int device) {
-  if (g_recording.device) {
+  if (g_recording.device || g_recording.renderedOpen) {
     setLastError(kErrorAlready);
     return false;
+  }
+  if (renderedOutput()) {
+    // The output's monitor: there is nothing to choose.
+    (void)device;
+    g_recording.renderedOpen = true;
+    g_recording.frequency = kRecordingFrequency;
+    g_recording.channels = kRecordingChannels;
+    setLastError(kOk);
+    return true;
   }
   if (!startAudioSubsystem()) {
     setLastError(kErrorDriver);
@@ -111,13 +155,23 @@ bool openRecording(int device) {
 }
 
 std::uint32_t startRecording(int frequency, int channels, BlockHandler onBlock) {
-  if (!g_recording.device) {
+  if (!g_recording.device && !g_recording.renderedOpen) {
     setLastError(kErrorNotReady);
     return 0;
   }
   if (frequency <= 0 || channels <= 0 || channels > 2) {
     setLastError(kErrorUnknown);
     return 0;
+  }
+  if (g_recording.renderedOpen) {
+    g_recording.frequency = frequency;
+    g_recording.channels = channels;
+    g_recording.handler = std::move(onBlock);
+    g_recording.stopped = false;
+    g_recording.renderedRunning = true;
+    g_recording.block.clear();
+    setLastError(kOk);
+    return ++g_recording.lastId ? g_recording.lastId : ++g_recording.lastId;
   }
   if (frequency != g_recording.frequency || channels != g_recording.channels) {
     SDL_CloseAudioDevice(g_recording.device);
@@ -139,6 +193,7 @@ std::uint32_t startRecording(int frequency, int channels, BlockHandler onBlock) 
 void closeRecording() {
   if (g_recording.device) SDL_CloseAudioDevice(g_recording.device);  // joins the capture thread
   g_recording.device = 0;
+  g_recording.renderedOpen = g_recording.renderedRunning = false;
   g_recording.handler = nullptr;
   g_recording.deviceName.clear();
   g_recording.frequency = g_recording.channels = 0;

@@ -14,7 +14,9 @@
 #include <optional>
 #include <utility>
 
+#include "platform/core/clock.h"
 #include "platform/core/internal/main_thread.h"
+#include "platform/core/internal/virtual_clock.h"
 
 #if defined(__SANITIZE_THREAD__)
 extern "C" void __tsan_ignore_thread_begin();
@@ -167,6 +169,7 @@ std::size_t queuedMainCalls() {
 
 bool sleepFor(const std::stop_token& stop, std::chrono::milliseconds time) {
   if (time.count() <= 0) return !stop.stop_requested();
+  if (onVirtualClock()) return virtual_clock::sleepUntil(stop, clockNow() + time);
   // A wait for nothing but the stop request: the variable wakes when one comes.
   std::mutex mutex;
   std::condition_variable_any wake;
@@ -182,6 +185,8 @@ struct HandedCall {
   std::mutex mutex;
   std::condition_variable_any done;
   CallPhase phase = CallPhase::Queued;  // guarded by mutex
+  // On the virtual clock: the worker's wait is over, and it counts as busy again (guarded by mutex).
+  bool resumed = false;
 };
 }  // namespace
 
@@ -194,7 +199,9 @@ bool runOnMainAndWait(std::function<void()> fn, const std::stop_token& stop) {
   if (!QCoreApplication::instance()) return false;
 
   const auto call = std::make_shared<HandedCall>();
-  postToMain([call, fn = std::move(fn)] {
+  const bool onClock = onVirtualClock();
+  if (onClock) virtual_clock::beginWaitForMain();
+  postToMain([call, onClock, fn = std::move(fn)] {
     {
       std::lock_guard lock(call->mutex);
       if (call->phase == CallPhase::Abandoned) return;  // the worker stopped waiting before we got here
@@ -204,12 +211,15 @@ bool runOnMainAndWait(std::function<void()> fn, const std::stop_token& stop) {
     {
       std::lock_guard lock(call->mutex);
       call->phase = CallPhase::Done;
+      // The worker goes on from here: busy before the clock can settle without it.
+      if (onClock && !std::exchange(call->resumed, true)) virtual_clock::endWaitForMain();
     }
     call->done.notify_all();
   });
 
   std::unique_lock lock(call->mutex);
   call->done.wait(lock, stop, [&] { return call->phase == CallPhase::Done; });
+  if (onClock && !std::exchange(call->resumed, true)) virtual_clock::endWaitForMain();
   if (call->phase == CallPhase::Done) return true;
   if (call->phase == CallPhase::Queued) call->phase = CallPhase::Abandoned;
   return false;

@@ -3,6 +3,10 @@
 #include <QMetaObject>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+
+#include "platform/core/clock.h"
+#include "platform/core/internal/virtual_clock.h"
 
 namespace platform {
 
@@ -18,14 +22,53 @@ struct Timer::Impl {
   bool tickQueued = false;
   // Bumped by every restart and stop: a tick queued before it is stale.
   std::uint64_t epoch = 0;
+  // On the virtual clock the ticks come from the clock's moments, not from the Qt timer: its
+  // place on the clock, and whether it runs.
+  std::uint64_t onClock = 0;
+  bool clockRunning = false;
 
   Impl() {
+    if (onVirtualClock()) {
+      onClock = virtual_clock::addTimer([this] { clockTick(); });
+      return;
+    }
     qt.setTimerType(Qt::PreciseTimer);
     qt.setInterval(period());
     QObject::connect(&qt, &QTimer::timeout, &qt, [this] { queueTick(); });
   }
 
+  ~Impl() {
+    if (onClock) virtual_clock::removeTimer(onClock);
+  }
+
   int period() const { return std::max(interval, kMinimumPeriod); }
+
+  bool active() const { return onClock ? clockRunning : qt.isActive(); }
+  // Starts the period over (the Qt timer's start, or the clock's schedule from now).
+  void start() {
+    if (!onClock) {
+      qt.start(period());
+      return;
+    }
+    clockRunning = true;
+    const ClockTime p = std::chrono::milliseconds(period());
+    virtual_clock::scheduleTimer(onClock, clockNow() + p, p);
+  }
+  void stop() {
+    if (!onClock) {
+      qt.stop();
+      return;
+    }
+    clockRunning = false;
+    virtual_clock::cancelTimer(onClock);
+  }
+
+  // A moment of the clock: the tick runs at once, nothing is queued.
+  void clockTick() {
+    ++ticks;
+    const std::function<void()> handler = onTick;
+    if (handler) handler();
+  }
 
   void queueTick() {
     if (tickQueued) return;
@@ -57,10 +100,10 @@ Timer::~Timer() = default;
 void Timer::setInterval(int ms) {
   if (ms == impl_->interval) return;
   impl_->interval = ms;
-  if (impl_->qt.isActive()) {
+  if (impl_->active()) {
     impl_->dropQueuedTick();
-    impl_->qt.start(impl_->period());  // starts the period over
-  } else {
+    impl_->start();  // starts the period over
+  } else if (!impl_->onClock) {
     impl_->qt.setInterval(impl_->period());
   }
 }
@@ -68,16 +111,16 @@ void Timer::setInterval(int ms) {
 int Timer::interval() const { return impl_->interval; }
 
 void Timer::setEnabled(bool enabled) {
-  if (enabled == impl_->qt.isActive()) return;
+  if (enabled == impl_->active()) return;
   if (enabled) {
-    impl_->qt.start(impl_->period());
+    impl_->start();
   } else {
-    impl_->qt.stop();
+    impl_->stop();
     impl_->dropQueuedTick();
   }
 }
 
-bool Timer::enabled() const { return impl_->qt.isActive(); }
+bool Timer::enabled() const { return impl_->active(); }
 
 void Timer::setOnTick(std::function<void()> onTick) { impl_->onTick = std::move(onTick); }
 

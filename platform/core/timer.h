@@ -17,6 +17,8 @@ namespace platform {
 //   following ticks, so the handler can be entered again; the owner decides what to do with them.
 // - Intervals below 10 ms give a 10 ms period (the interval still reads as set).
 // - Destroying the timer stops it.
+// - On the virtual clock (platform/core/clock.h) a tick runs at each of the timer's moments,
+//   one period after it was started and then every period, straight from the clock; none is queued.
 class Timer {
  public:
   static constexpr int kDefaultInterval = 1000;

@@ -1,11 +1,15 @@
 #include "platform/core/worker.h"
 
+#include "platform/core/internal/virtual_clock.h"
+
 namespace platform {
 
 Worker::Worker(Body body) : running_(std::make_shared<std::atomic<bool>>(true)) {
+  virtual_clock::workerStarted();  // busy from here, before the thread has begun
   thread_ = std::jthread([running = running_, body = std::move(body)](const std::stop_token& stop) {
     body(stop);
     running->store(false, std::memory_order_release);
+    virtual_clock::workerEnded();
   });
 }
 

@@ -13,6 +13,7 @@ extern "C" {
 #include <vector>
 
 #include "platform/audio/internal/media_input.h"
+#include "platform/core/clock.h"
 #include "platform/audio/internal/stereo_resampler.h"
 #include "platform/media/internal/packed_colour_table.h"
 #include "platform/media/internal/video_decoding.h"
@@ -20,7 +21,9 @@ extern "C" {
 namespace platform {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The program's clock: the steady one, or the virtual clock of a rendering, whose frames are then
+// due at the same moments every time.
+using Duration = ClockTime;
 
 constexpr int kChannels = 2;
 // Sound decoded but not yet taken by the mixer's ring: no more packets are read beyond this, so a
@@ -98,7 +101,7 @@ class Decoding {
 
   // Pacing: the clock starts with the first frame; a frame is due at start + its timestamp.
   bool clockStarted_ = false;
-  Clock::time_point start_;
+  ClockTime start_{0};
   std::int64_t firstTimestamp_ = AV_NOPTS_VALUE;
   double lastSeconds_ = -1;
 
@@ -268,7 +271,7 @@ void Decoding::run(const std::string& path) {
   if (!reports_.opened(native)) return;
 
   bool haveFrame = false;
-  Clock::time_point due;
+  ClockTime due{0};
   while (!stop_.stop_requested()) {
     feedSound();
     if (!haveFrame) {
@@ -282,11 +285,11 @@ void Decoding::run(const std::string& path) {
       lastSeconds_ = timestampOf(*picture_);
       if (!clockStarted_) {
         clockStarted_ = true;
-        start_ = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(lastSeconds_));
+        start_ = clockNow() - std::chrono::duration_cast<Duration>(std::chrono::duration<double>(lastSeconds_));
       }
-      due = start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(lastSeconds_));
+      due = start_ + std::chrono::duration_cast<Duration>(std::chrono::duration<double>(lastSeconds_));
     }
-    const Clock::time_point now = Clock::now();
+    const ClockTime now = clockNow();
     if (pacing_ == VideoPacing::kRealTime && now < due) {
       // Sound still to push is offered again every kPause; without any, the frame's moment is
       // waited for in one sleep.

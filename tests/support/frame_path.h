@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,7 +57,10 @@ class Setting : public TElement {
 
 class FramePath : public TScheme {
  public:
-  FramePath() {
+  // `beforeMosaic` runs after the display window's instance is made and before the mosaic's, the
+  // order in which the control window makes them (what is made in between, such as a frame
+  // timer, is made there too).
+  explicit FramePath(const std::function<void()>& beforeMosaic = {}) {
     platform::installResources(resources::embeddedResources());
     Owner = std::make_unique<platform::Form>();
     Mosaic = make<THIMultiElementEx>(nullptr, this, 0, MosaicScheme::kFace);
@@ -88,8 +92,9 @@ class FramePath : public TScheme {
     Display->Data[DisplayScheme::kPicturesWidth] = link(kPicturesWidth);
     Display->Data[DisplayScheme::kPicturesStep] = link(kPicturesStep);
     Display->Data[DisplayScheme::kRotationOn] = link(kRotationOn);
-    Mosaic->setFactory(MultiFactory<MosaicScheme>);
     Display->setFactory(MultiFactory<DisplayScheme>);
+    if (beforeMosaic) beforeMosaic();
+    Mosaic->setFactory(MultiFactory<MosaicScheme>);
   }
 
   void set(Point p, std::int32_t value) { Settings[static_cast<std::size_t>(p)]->Answer = IntData(value); }

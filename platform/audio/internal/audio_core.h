@@ -29,6 +29,9 @@ class Stream {
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
 
+  // Whether a producer thread of the module fills the ring ahead on its own (file streams): a
+  // rendering waits for it instead of taking what happens to be there.
+  virtual bool decodesAhead() const { return false; }
   // Stops the producer for good (joins a decoder thread). Main thread, before the stream goes.
   virtual void stopProducer() {}
   // Goes back to the beginning with an empty ring. Main thread; the mixer does not see the stream
@@ -74,6 +77,8 @@ void rearmSyncs(StreamId stream);
 
 // Recording (audio_recording.cpp): closed by shutdown().
 void closeRecording();
+// A rendering's mixed output (interleaved stereo at `frequency`) for the recording input.
+void hearRenderedOutput(const std::int16_t* stereo, std::size_t frames, int frequency);
 
 // Starts SDL's audio subsystem, as every opening of a device does first (each success is matched by
 // an SDL_QuitSubSystem). SDL lists the capture devices at that moment; while
