@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/command_output.h"
+
 // After gtest: Xlib's macros (None, Bool ...) would clash with its names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -282,14 +284,7 @@ class XvfbFixture : public ::testing::Test {
   std::string sh(const std::string& command) {
     const std::string full =
         "DISPLAY=" + xDisplay_ + " LC_ALL=C.UTF-8 timeout -k 5 20 " + command + " 2>/dev/null";
-    std::string out;
-    if (FILE* f = popen(full.c_str(), "r")) {
-      char buf[4096];
-      std::size_t n;
-      while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-      pclose(f);
-    }
-    return out;
+    return test_support::commandOutput(full);
   }
 
   // What the program gets on this display besides the test's own variables. SDL's dummy audio

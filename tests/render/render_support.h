@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/command_output.h"
 #include "tests/support/state_ceiling.h"
 
 extern char** environ;
@@ -125,17 +126,7 @@ inline ProgramRun runProgram(const std::vector<std::string>& args, const std::st
   return run;
 }
 
-// What a shell command writes to its standard output.
-inline std::string commandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* f = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    pclose(f);
-  }
-  return out;
-}
+using test_support::commandOutput;
 
 inline std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
