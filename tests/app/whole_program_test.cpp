@@ -566,7 +566,9 @@ TEST_F(WholeProgramTest, AChosenSongsTitleAndArtistComeOnTheDisplay) {
   EXPECT_LT(toneBefore, toneLevel / 10);
   EXPECT_GT(toneAfter, toneLevel * 0.7) << "the chosen song does not play";
   EXPECT_LT(toneAfter, toneLevel * 1.15) << "the chosen song plays louder than it is";
-  EXPECT_LT(trackAfter, 0.1) << "the built-in track still plays";
+  // The video's sound (the same music further along) matches up to about 0.13 there when its
+  // beats happen to fall in line; the built-in track still playing under the song gives about 0.45.
+  EXPECT_LT(trackAfter, 0.25) << "the built-in track still plays";
 }
 
 }  // namespace
