@@ -51,6 +51,22 @@ struct VideoWriter::Impl {
     return false;
   }
 
+  // A stream of the file for an opened encoder, in its time base and described by it; nullptr
+  // (with the error set) when it cannot be made.
+  AVStream* addStream(const AVCodecContext* encoder, const std::string& kind) {
+    AVStream* stream = avformat_new_stream(format, nullptr);
+    if (!stream) {
+      fail("out of memory");
+      return nullptr;
+    }
+    stream->time_base = encoder->time_base;
+    if (const int r = avcodec_parameters_from_context(stream->codecpar, encoder); r < 0) {
+      fail("cannot describe the " + kind + " stream", r);
+      return nullptr;
+    }
+    return stream;
+  }
+
   bool openVideo(const Settings& s) {
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec) return fail("no H.264 encoder (libx264) in this FFmpeg");
@@ -66,12 +82,9 @@ struct VideoWriter::Impl {
     av_opt_set(video->priv_data, "preset", kPreset, 0);
     av_opt_set(video->priv_data, "crf", kQuality, 0);
     if (const int r = avcodec_open2(video, codec, nullptr); r < 0) return fail("cannot open the H.264 encoder", r);
-    videoStream = avformat_new_stream(format, nullptr);
-    if (!videoStream) return fail("out of memory");
-    videoStream->time_base = video->time_base;
+    videoStream = addStream(video, "video");
+    if (!videoStream) return false;
     videoStream->avg_frame_rate = video->framerate;
-    if (const int r = avcodec_parameters_from_context(videoStream->codecpar, video); r < 0)
-      return fail("cannot describe the video stream", r);
     picture = av_frame_alloc();
     if (!picture) return fail("out of memory");
     picture->format = AV_PIX_FMT_YUV420P;
@@ -96,11 +109,8 @@ struct VideoWriter::Impl {
     sound->time_base = AVRational{1, s.frequency};
     if (format->oformat->flags & AVFMT_GLOBALHEADER) sound->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (const int r = avcodec_open2(sound, codec, nullptr); r < 0) return fail("cannot open the AAC encoder", r);
-    soundStream = avformat_new_stream(format, nullptr);
-    if (!soundStream) return fail("out of memory");
-    soundStream->time_base = sound->time_base;
-    if (const int r = avcodec_parameters_from_context(soundStream->codecpar, sound); r < 0)
-      return fail("cannot describe the sound stream", r);
+    soundStream = addStream(sound, "sound");
+    if (!soundStream) return false;
     samples = av_frame_alloc();
     if (!samples) return fail("out of memory");
     samples->format = AV_SAMPLE_FMT_FLTP;
