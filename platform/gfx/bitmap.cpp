@@ -98,9 +98,7 @@ Bitmap::Bitmap(const Bitmap& other)
 Bitmap& Bitmap::operator=(const Bitmap& other) {
   if (this != &other) {
     touch();
-    // Taken before the share goes: it may be the store other reads from.
-    const std::shared_ptr<Store> keep = shared_;
-    dropShared();
+    dropShared();  // a store shared with other stays alive in other
     width_ = other.width_;
     height_ = other.height_;
     stride_ = other.stride_;
